@@ -1,0 +1,5 @@
+#include "scenes/Scenes.h"
+
+namespace by {
+void RegisterScenes() {}
+}  // namespace by
