@@ -1,0 +1,303 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/runtime/Runtime.h"
+
+using namespace by;
+
+namespace {
+
+std::vector<std::string> g_calls;
+
+// Records every hook it gets as "name.hook".
+class Recorder : public BehaviourOf<Recorder> {
+  BY_BEHAVIOUR(Recorder)
+ public:
+  int public_value = 0;      // scene-set: carried by copies
+  int runtime_counter = 0;   // run-time state
+  std::function<void(Recorder*)> on_update;
+  void Awake() override { g_calls.push_back(name() + ".awake"); }
+  void Start() override { g_calls.push_back(name() + ".start"); }
+  void Update() override {
+    ++runtime_counter;
+    g_calls.push_back(name() + ".update");
+    if (on_update) on_update(this);
+  }
+  void LateUpdate() override { g_calls.push_back(name() + ".late"); }
+  void FixedUpdate() override { g_calls.push_back(name() + ".fixed"); }
+  void OnDestroy() override { g_calls.push_back(name() + ".destroy"); }
+  void OnApplicationQuit() override { g_calls.push_back(name() + ".quit"); }
+};
+
+class RuntimeTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Runtime::Reset();
+    g_calls.clear();
+  }
+  static std::vector<std::string> Take() {
+    auto c = g_calls;
+    g_calls.clear();
+    return c;
+  }
+};
+
+using V = std::vector<std::string>;
+
+}  // namespace
+
+TEST_F(RuntimeTest, SceneObjectsAllWakeBeforeAnyStartsAndStartPrecedesUpdate) {
+  RT().RegisterScene("s", [] {
+    RT().CreateObject("a")->AddComponent<Recorder>();
+    RT().CreateObject("b")->AddComponent<Recorder>();
+    EXPECT_TRUE(g_calls.empty());  // nothing wakes while the scene is being built
+  });
+  ASSERT_TRUE(RT().LoadSceneNow("s"));
+  EXPECT_EQ(Take(), (V{"a.awake", "b.awake"}));
+  Time::fixedDeltaTime = 1.0f;  // no physics step in a 1/60 s frame
+  RT().Frame(1.0f / 60);
+  EXPECT_EQ(Take(), (V{"a.start", "b.start", "a.update", "b.update", "a.late", "b.late"}));
+}
+
+TEST_F(RuntimeTest, ObjectMadeDuringAFrameStartsBeforeTheNextFramesUpdates) {
+  Time::fixedDeltaTime = 1.0f;
+  auto* a = RT().CreateObject("a")->AddComponent<Recorder>();
+  RT().Frame(0.01f);
+  Take();
+  bool made = false;
+  a->on_update = [&](Recorder*) {
+    if (made) return;
+    made = true;
+    RT().CreateObject("n")->AddComponent<Recorder>();  // creation runs at once
+  };
+  RT().Frame(0.01f);
+  EXPECT_EQ(Take(), (V{"a.update", "n.awake", "a.late"}));
+  RT().Frame(0.01f);
+  EXPECT_EQ(Take(), (V{"n.start", "a.update", "n.update", "a.late", "n.late"}));
+}
+
+TEST_F(RuntimeTest, DestroyWaitsForTheEndOfTheFrameAndHandlesGoStale) {
+  Time::fixedDeltaTime = 1.0f;
+  GameObject* go = RT().CreateObject("x");
+  GameObject* child = RT().CreateObject("kid", go);
+  auto* rec = go->AddComponent<Recorder>();
+  Ref<GameObject> h(go), hc(child);
+  Ref<Recorder> hr(rec);
+  RT().Frame(0.01f);
+  Take();
+  rec->on_update = [](Recorder* r) { Destroy(r->gameObject()); };
+  RT().Frame(0.01f);
+  // It still gets its late call this frame; it goes at the end.
+  EXPECT_EQ(Take(), (V{"x.update", "x.late", "x.destroy"}));
+  EXPECT_FALSE(h);
+  EXPECT_FALSE(hc);  // children go with it
+  EXPECT_FALSE(hr);
+  EXPECT_EQ(RT().Find("kid"), nullptr);
+
+  GameObject* y = RT().CreateObject("y");
+  y->AddComponent<Recorder>();
+  Ref<GameObject> hy(y);
+  DestroyImmediate(y);
+  EXPECT_EQ(Take(), (V{"y.awake", "y.destroy"}));
+  EXPECT_FALSE(hy);
+  EXPECT_EQ(RT().Find("y"), nullptr);
+}
+
+TEST_F(RuntimeTest, TemplateCopiesCarryPublicFieldsAndWholeTree) {
+  GameObject* tpl = RT().CreateTemplate("tpl");
+  tpl->tag = "Chunk";
+  auto* r = tpl->AddComponent<Recorder>();
+  r->public_value = 42;
+  GameObject* kid = RT().CreateTemplate("water", tpl);
+  kid->tag = "ChunkTransparent";
+  kid->transform.localPosition = {0, 1, 0};
+  EXPECT_TRUE(g_calls.empty());  // templates never wake
+  EXPECT_EQ(RT().Find("tpl"), nullptr);
+
+  GameObject* copy = Instantiate(tpl, {5, 0, 5}, Euler(0, 90, 0));
+  EXPECT_EQ(Take(), (V{"tpl.awake"}));  // creation ran before Instantiate returned
+  auto* rc = copy->GetComponent<Recorder>();
+  ASSERT_NE(rc, nullptr);
+  EXPECT_NE(rc, r);
+  EXPECT_EQ(rc->public_value, 42);
+  EXPECT_EQ(copy->tag, "Chunk");
+  ASSERT_EQ(copy->transform.childCount(), 1);
+  GameObject* w = copy->transform.GetChild(0)->gameObject();
+  EXPECT_EQ(w->name, "water");
+  EXPECT_EQ(w->tag, "ChunkTransparent");
+  EXPECT_NEAR(w->transform.position().y, 1.0f, 1e-5f);
+  EXPECT_NEAR(copy->transform.position().x, 5.0f, 1e-5f);
+  EXPECT_EQ(RT().FindGameObjectsWithTag("ChunkTransparent").size(), 1u);
+}
+
+TEST_F(RuntimeTest, LookupsSeeActiveObjectsOnly) {
+  GameObject* a = RT().CreateObject("panel");
+  a->tag = "T";
+  a->AddComponent<Recorder>();
+  GameObject* b = RT().CreateObject("button", a);
+  a->SetActive(false);
+  EXPECT_EQ(RT().Find("panel"), nullptr);
+  EXPECT_EQ(RT().Find("button"), nullptr);  // inactive through its parent
+  EXPECT_TRUE(RT().FindGameObjectsWithTag("T").empty());
+  EXPECT_EQ(FindObjectOfType<Recorder>(), nullptr);
+  a->SetActive(true);
+  EXPECT_EQ(RT().Find("button"), b);
+  EXPECT_EQ(FindObjectOfType<Recorder>(), a->GetComponent<Recorder>());
+  EXPECT_EQ(RT().FindGameObjectsWithTag("T").size(), 1u);
+}
+
+TEST_F(RuntimeTest, SceneLoadHappensAtEndOfFrameAndKeepsSurvivors) {
+  RT().RegisterScene("one", [] {
+    RT().CreateObject("old")->AddComponent<Recorder>();
+    GameObject* keep = RT().CreateObject("keep");
+    keep->AddComponent<Recorder>();
+    DontDestroyOnLoad(keep);
+  });
+  RT().RegisterScene("two", [] { RT().CreateObject("new")->AddComponent<Recorder>(); });
+  RT().LoadSceneNow("one");
+  Time::fixedDeltaTime = 1.0f;
+  RT().Frame(0.01f);
+  Take();
+  RT().LoadScene("two");
+  EXPECT_NE(RT().Find("old"), nullptr);  // not yet
+  RT().Frame(0.01f);
+  V calls = Take();
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (V{"old.destroy", "new.awake"}));
+  EXPECT_EQ(RT().activeSceneName(), "two");
+  EXPECT_EQ(RT().Find("old"), nullptr);
+  EXPECT_NE(RT().Find("keep"), nullptr);
+  RT().Frame(0.01f);
+  EXPECT_EQ(Take(), (V{"new.start", "keep.update", "new.update", "keep.late", "new.late"}));
+}
+
+TEST_F(RuntimeTest, FixedStepsPerFrameFollowTheAccumulatorAndCap) {
+  struct Case {
+    float frame_dt;
+    int frames;
+    int steps;
+  } cases[] = {
+      {0.02f, 1, 1},  {0.01f, 2, 1}, {0.05f, 1, 2}, {0.05f, 2, 5},
+      {1.0f, 1, 16},  // capped at 0.3333 s of game time
+      {0.0f, 5, 0},
+  };
+  for (auto& c : cases) {
+    Runtime::Reset();
+    g_calls.clear();
+    RT().CreateObject("p")->AddComponent<Recorder>();
+    for (int i = 0; i < c.frames; ++i) RT().Frame(c.frame_dt);
+    int fixed = 0;
+    for (auto& s : g_calls) fixed += s == "p.fixed";
+    EXPECT_EQ(fixed, c.steps) << c.frame_dt << " x" << c.frames;
+  }
+}
+
+TEST_F(RuntimeTest, TimeScaleZeroStopsPhysicsButNotFrames) {
+  RT().CreateObject("p")->AddComponent<Recorder>();
+  Time::timeScale = 0.0f;
+  for (int i = 0; i < 10; ++i) RT().Frame(0.05f);
+  int fixed = 0, updates = 0;
+  for (auto& s : g_calls) {
+    fixed += s == "p.fixed";
+    updates += s == "p.update";
+  }
+  EXPECT_EQ(fixed, 0);
+  EXPECT_EQ(updates, 10);
+  EXPECT_EQ(Time::deltaTime, 0.0f);
+}
+
+namespace {
+class Waiter : public BehaviourOf<Waiter> {
+  BY_BEHAVIOUR(Waiter)
+ public:
+  std::vector<std::string> log;
+  double seconds = 1.0;
+  Routine Run() {
+    log.push_back("begin");
+    co_await WaitForSeconds(seconds);
+    log.push_back("after@" + std::to_string(Time::frameCount));
+    co_await WaitForSeconds(0);
+    log.push_back("zero@" + std::to_string(Time::frameCount));
+  }
+};
+}  // namespace
+
+TEST_F(RuntimeTest, RoutineWaitsGameTimeAndStopsAtScaleZero) {
+  GameObject* go = RT().CreateObject("w");
+  auto* w = go->AddComponent<Waiter>();
+  RT().Frame(0.02f);  // frame 1
+  StartCoroutine(w, w->Run());
+  EXPECT_EQ(w->log, (std::vector<std::string>{"begin"}));  // ran at once up to its wait
+  Time::timeScale = 0.0f;
+  for (int i = 0; i < 100; ++i) RT().Frame(0.02f);  // frames 2..101: no game time passes
+  EXPECT_EQ(w->log.size(), 1u);
+  Time::timeScale = 1.0f;
+  for (int i = 0; i < 49; ++i) RT().Frame(0.02f);  // 0.98 s of game time
+  EXPECT_EQ(w->log.size(), 1u);
+  RT().Frame(0.02f);  // frame 151: 1 s of game time has passed
+  ASSERT_EQ(w->log.size(), 2u);
+  EXPECT_EQ(w->log[1], "after@151");
+  RT().Frame(0.02f);  // even a zero wait takes one frame
+  ASSERT_EQ(w->log.size(), 3u);
+  EXPECT_EQ(w->log[2], "zero@152");
+  EXPECT_EQ(RT().routineCount(), 0u);
+}
+
+TEST_F(RuntimeTest, RoutinesEndWithTheirObjectOrOwnerOnly) {
+  GameObject* go = RT().CreateObject("w");
+  auto* a = go->AddComponent<Waiter>();
+  auto* b = go->AddComponent<Waiter>();
+  RT().Frame(0.02f);
+  StartCoroutine(a, a->Run());
+  StartCoroutine(b, b->Run());
+  a->StopAllCoroutines();  // only a's own
+  for (int i = 0; i < 60; ++i) RT().Frame(0.02f);
+  EXPECT_EQ(a->log.size(), 1u);
+  EXPECT_EQ(b->log.size(), 3u);
+
+  StartCoroutine(b, b->Run());
+  go->SetActive(false);  // deactivation ends routines
+  go->SetActive(true);
+  for (int i = 0; i < 60; ++i) RT().Frame(0.02f);
+  EXPECT_EQ(b->log.size(), 4u);
+  EXPECT_EQ(RT().routineCount(), 0u);
+}
+
+namespace {
+class Actor : public BehaviourOf<Actor> {
+  BY_BEHAVIOUR(Actor)
+ public:
+  std::string got;
+  void Awake() override {
+    RegisterAction("Say", [this](const std::string& a) { got = a; });
+  }
+};
+}  // namespace
+
+TEST_F(RuntimeTest, NamedActionsAreCalledByObjectName) {
+  auto* a = RT().CreateObject("Game")->AddComponent<Actor>();
+  std::string err;
+  EXPECT_TRUE(RT().CallAction("Game", "Say", "hi", &err));
+  EXPECT_EQ(a->got, "hi");
+  EXPECT_FALSE(RT().CallAction("Game", "Nope", "", &err));
+  EXPECT_NE(err.find("Nope"), std::string::npos);
+  EXPECT_FALSE(RT().CallAction("Nobody", "Say", "", &err));
+  ActionBinding{"Game", "Say", "wired"}.Invoke();
+  EXPECT_EQ(a->got, "wired");
+  // A copy does not carry the original's registered actions bound to the original.
+  GameObject* tpl = RT().CreateTemplate("Other");
+  tpl->AddComponent<Actor>();
+  GameObject* c = Instantiate(tpl);
+  ASSERT_TRUE(RT().CallAction("Other", "Say", "copy"));
+  EXPECT_EQ(c->GetComponent<Actor>()->got, "copy");
+}
+
+TEST_F(RuntimeTest, QuitRunsQuitHooksOnce) {
+  RT().CreateObject("q")->AddComponent<Recorder>();
+  RT().Frame(0.01f);
+  Take();
+  RT().Quit();
+  RT().Quit();
+  EXPECT_EQ(Take(), (V{"q.quit"}));
+}
