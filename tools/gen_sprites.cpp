@@ -1,0 +1,322 @@
+// The interface sprites: draws every assets/sprites/*.png (buttons, steering arrows, action
+// icons, crosshair, panel) as anti-aliased white and grey shapes on transparent ground, plus
+// assets/sprites/README.md. Run by hand; outputs committed.
+//
+//   g++ -std=c++20 -O2 -Wall -Wextra -isystem /usr/include/stb tools/gen_sprites.cpp -o /tmp/gen_sprites
+//   /tmp/gen_sprites .        (the argument is the repository root)
+//
+// Shapes are signed distance functions in pixels (negative inside); a pixel's coverage is
+// how far its centre lies inside the edge, which gives smooth edges at any size the canvas
+// scales them to. Everything is white or grey so the canvas can tint it.
+
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int kSize = 128;
+constexpr float kPi = 3.14159265f;
+
+struct V2 {
+  float x, y;
+};
+V2 operator-(V2 a, V2 b) { return {a.x - b.x, a.y - b.y}; }
+V2 operator+(V2 a, V2 b) { return {a.x + b.x, a.y + b.y}; }
+V2 operator*(V2 a, float k) { return {a.x * k, a.y * k}; }
+float Dot(V2 a, V2 b) { return a.x * b.x + a.y * b.y; }
+float Len(V2 a) { return std::sqrt(Dot(a, a)); }
+V2 Rot(V2 p, V2 c, float deg) {
+  float a = deg * kPi / 180, s = std::sin(a), co = std::cos(a);
+  V2 d = p - c;
+  return {c.x + d.x * co - d.y * s, c.y + d.x * s + d.y * co};
+}
+
+using Sdf = std::function<float(V2)>;
+
+Sdf Circle(V2 c, float r) {
+  return [=](V2 p) { return Len(p - c) - r; };
+}
+Sdf Ring(V2 c, float r, float w) {
+  return [=](V2 p) { return std::abs(Len(p - c) - r) - w / 2; };
+}
+Sdf Capsule(V2 a, V2 b, float r) {
+  return [=](V2 p) {
+    V2 pa = p - a, ba = b - a;
+    float h = std::clamp(Dot(pa, ba) / Dot(ba, ba), 0.f, 1.f);
+    return Len(pa - ba * h) - r;
+  };
+}
+// Box centred at c with half extents h and corner radius r.
+Sdf RoundBox(V2 c, V2 h, float r) {
+  return [=](V2 p) {
+    float qx = std::abs(p.x - c.x) - h.x + r, qy = std::abs(p.y - c.y) - h.y + r;
+    float ox = std::max(qx, 0.f), oy = std::max(qy, 0.f);
+    return std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.f) - r;
+  };
+}
+// Polygon (any winding), rounded by r.
+Sdf Poly(std::vector<V2> v, float r = 0) {
+  return [=](V2 p) {
+    float d = Dot(p - v[0], p - v[0]);
+    float s = 1;
+    for (size_t i = 0, j = v.size() - 1; i < v.size(); j = i, ++i) {
+      V2 e = v[j] - v[i], w = p - v[i];
+      V2 b = w - e * std::clamp(Dot(w, e) / Dot(e, e), 0.f, 1.f);
+      d = std::min(d, Dot(b, b));
+      bool c1 = p.y >= v[i].y, c2 = p.y < v[j].y, c3 = e.x * w.y > e.y * w.x;
+      if ((c1 && c2 && c3) || (!c1 && !c2 && !c3)) s = -s;
+    }
+    return s * std::sqrt(d) - r;
+  };
+}
+// Arc of a ring from angle a0 to a1 (degrees, counter-clockwise on screen, 0 = right), round ends.
+Sdf Arc(V2 c, float r, float w, float a0, float a1) {
+  return [=](V2 p) {
+    V2 d = p - c;
+    float ang = std::atan2(-d.y, d.x) * 180 / kPi;  // y grows downward in the image
+    auto norm = [](float a) { return std::fmod(std::fmod(a, 360.f) + 360.f, 360.f); };
+    float span = norm(a1 - a0), rel = norm(ang - a0);
+    if (rel <= span) return std::abs(Len(d) - r) - w / 2;
+    auto end = [&](float a) {
+      float t = a * kPi / 180;
+      return Len(p - V2{c.x + r * std::cos(t), c.y - r * std::sin(t)}) - w / 2;
+    };
+    return std::min(end(a0), end(a1));
+  };
+}
+Sdf Union(std::vector<Sdf> s) {
+  return [=](V2 p) {
+    float d = 1e9f;
+    for (auto& f : s) d = std::min(d, f(p));
+    return d;
+  };
+}
+Sdf Minus(Sdf a, Sdf b) {
+  return [=](V2 p) { return std::max(a(p), -b(p)); };
+}
+Sdf Grow(Sdf a, float k) {
+  return [=](V2 p) { return a(p) - k; };
+}
+Sdf Shift(Sdf a, V2 o) {
+  return [=](V2 p) { return a(p - o); };
+}
+
+// ---------------------------------------------------------------- canvas
+
+struct Image {
+  std::vector<float> px = std::vector<float>(kSize * kSize * 4, 0.f);  // straight alpha, 0..1
+  // Paints the shape in colour (grey level g, alpha a) over what is there.
+  void Fill(const Sdf& s, float g, float a) {
+    for (int y = 0; y < kSize; ++y)
+      for (int x = 0; x < kSize; ++x) {
+        float cov = std::clamp(0.5f - s({x + 0.5f, y + 0.5f}), 0.f, 1.f);
+        float sa = cov * a;
+        if (sa <= 0) continue;
+        float* d = &px[(y * kSize + x) * 4];
+        float oa = sa + d[3] * (1 - sa);
+        for (int k = 0; k < 3; ++k) d[k] = (g * sa + d[k] * d[3] * (1 - sa)) / oa;
+        d[3] = oa;
+      }
+  }
+  bool Write(const std::string& path) const {
+    std::vector<unsigned char> out(px.size());
+    for (size_t i = 0; i < px.size(); ++i) out[i] = (unsigned char)std::lround(std::clamp(px[i], 0.f, 1.f) * 255);
+    for (size_t i = 0; i < out.size(); i += 4)
+      if (out[i + 3] == 0) out[i] = out[i + 1] = out[i + 2] = 0;
+    return stbi_write_png(path.c_str(), kSize, kSize, 4, out.data(), kSize * 4) != 0;
+  }
+};
+
+const V2 kC{64, 64};
+
+// An icon: a soft dark halo keeps the white shape readable on snow and sky alike.
+void Icon(Image& im, const Sdf& s) {
+  im.Fill(Grow(s, 5), 0.0f, 0.16f);
+  im.Fill(Grow(s, 2.5f), 0.0f, 0.32f);
+  im.Fill(s, 1.0f, 1.0f);
+}
+// The round steering button: a faint disk in a bright rim.
+void RoundButton(Image& im) {
+  im.Fill(Circle(kC, 60), 1.0f, 0.22f);
+  im.Fill(Ring(kC, 58, 5), 0.0f, 0.25f);
+  im.Fill(Ring(kC, 58, 4), 1.0f, 0.9f);
+}
+
+Sdf Triangle(float deg) {  // a fat arrowhead pointing up, turned by deg (clockwise)
+  std::vector<V2> v = {{64, 30}, {96, 84}, {32, 84}};
+  for (auto& p : v) p = Rot(p, {64, 64}, deg);
+  return Poly(v, 6);
+}
+Sdf Chevron(V2 tip, float w, float h, float th) {  // an open chevron pointing up
+  return Union({Capsule(tip, {tip.x - w, tip.y + h}, th), Capsule(tip, {tip.x + w, tip.y + h}, th)});
+}
+Sdf ArrowUp(V2 tip, float len, float head, float th) {
+  return Union({Poly({{tip.x, tip.y}, {tip.x + head, tip.y + head}, {tip.x - head, tip.y + head}}, 3),
+                Capsule({tip.x, tip.y + head * 0.8f}, {tip.x, tip.y + len}, th)});
+}
+Sdf ArrowRight(V2 tip, float len, float head, float th) {
+  return Union({Poly({{tip.x, tip.y}, {tip.x - head, tip.y - head}, {tip.x - head, tip.y + head}}, 3),
+                Capsule({tip.x - head * 0.8f, tip.y}, {tip.x - len, tip.y}, th)});
+}
+Sdf ArrowLeft(V2 tip, float len, float head, float th) {
+  return Union({Poly({{tip.x, tip.y}, {tip.x + head, tip.y - head}, {tip.x + head, tip.y + head}}, 3),
+                Capsule({tip.x + head * 0.8f, tip.y}, {tip.x + len, tip.y}, th)});
+}
+
+Sdf Runner() {
+  // A figure in mid-stride, leaning forward.
+  return Union({Circle({74, 30}, 9),
+                Capsule({70, 44}, {58, 70}, 6),                                    // torso
+                Capsule({68, 48}, {84, 58}, 4.5f), Capsule({84, 58}, {94, 50}, 4.5f),  // front arm
+                Capsule({66, 48}, {50, 54}, 4.5f), Capsule({50, 54}, {42, 66}, 4.5f),  // back arm
+                Capsule({58, 70}, {74, 82}, 5.5f), Capsule({74, 82}, {70, 100}, 5.5f), // front leg
+                Capsule({58, 70}, {46, 86}, 5.5f), Capsule({46, 86}, {30, 88}, 5.5f),  // back leg
+                Capsule({22, 44}, {38, 44}, 3), Capsule({16, 58}, {34, 58}, 3)});      // speed lines
+}
+
+Sdf Wing(bool left) {
+  // A leading edge rising outward from the shoulder, feathers hanging from it, longest at the tip.
+  float sx = left ? -1 : 1;
+  V2 shoulder{64 + sx * 6, 60}, tip{64 + sx * 31, 38};
+  std::vector<Sdf> parts = {Capsule(shoulder, tip, 6.f)};
+  const float at[] = {0.1f, 0.4f, 0.7f, 1.0f}, len[] = {17, 22, 26, 29}, lean[] = {0.05f, 0.15f, 0.25f, 0.35f};
+  for (int i = 0; i < 4; ++i) {
+    V2 p = shoulder + (tip - shoulder) * at[i];
+    parts.push_back(Capsule(p, {p.x + sx * len[i] * lean[i], p.y + len[i]}, 4.5f));
+  }
+  return Union(parts);
+}
+
+Sdf Cube(V2 c, float s, float th) {
+  // An outline cube seen from above a corner: hexagon rim and the three inner edges.
+  V2 top{c.x, c.y - s}, ur{c.x + s * 0.87f, c.y - s * 0.5f}, lr{c.x + s * 0.87f, c.y + s * 0.5f},
+      bot{c.x, c.y + s}, ll{c.x - s * 0.87f, c.y + s * 0.5f}, ul{c.x - s * 0.87f, c.y - s * 0.5f};
+  return Union({Capsule(top, ur, th), Capsule(ur, lr, th), Capsule(lr, bot, th), Capsule(bot, ll, th),
+                Capsule(ll, ul, th), Capsule(ul, top, th), Capsule(c, ul, th), Capsule(c, ur, th),
+                Capsule(c, bot, th)});
+}
+
+struct Sprite {
+  std::string file;
+  std::string looks;
+  std::function<void(Image&)> draw;
+};
+
+std::vector<Sprite> Sprites() {
+  return {
+      {"button", "rounded button, white with a grey lower lip; 9-slice border 32 px", [](Image& im) {
+         im.Fill(RoundBox(kC, {62, 62}, 26), 0.78f, 1.f);
+         im.Fill(RoundBox({64, 61}, {62, 59}, 26), 1.f, 1.f);
+       }},
+      {"panel", "panel background, white with a grey rim; 9-slice border 32 px", [](Image& im) {
+         im.Fill(RoundBox(kC, {63, 63}, 22), 0.72f, 1.f);
+         im.Fill(RoundBox(kC, {59, 59}, 18), 1.f, 1.f);
+       }},
+      {"btn_round", "empty round button: faint disk in a bright rim", RoundButton},
+      {"btn_forward", "round button, arrowhead up", [](Image& im) { RoundButton(im); Icon(im, Triangle(0)); }},
+      {"btn_right", "round button, arrowhead right", [](Image& im) { RoundButton(im); Icon(im, Shift(Triangle(90), {2, 0})); }},
+      {"btn_backward", "round button, arrowhead down", [](Image& im) { RoundButton(im); Icon(im, Triangle(180)); }},
+      {"btn_left", "round button, arrowhead left", [](Image& im) { RoundButton(im); Icon(im, Shift(Triangle(270), {-2, 0})); }},
+      {"btn_up", "round button, double chevron up (fly higher)", [](Image& im) {
+         RoundButton(im);
+         Icon(im, Union({Chevron({64, 34}, 24, 22, 6), Chevron({64, 62}, 24, 22, 6)}));
+       }},
+      {"btn_down", "round button, double chevron down (fly lower)", [](Image& im) {
+         RoundButton(im);
+         auto down = [](V2 tip) { return Union({Capsule(tip, {tip.x - 24, tip.y - 22}, 6), Capsule(tip, {tip.x + 24, tip.y - 22}, 6)}); };
+         Icon(im, Union({down({64, 94}), down({64, 66})}));
+       }},
+      {"btn_jump", "round button, arrow up over the ground", [](Image& im) {
+         RoundButton(im);
+         Icon(im, Union({ArrowUp({64, 24}, 62, 22, 7), Capsule({38, 98}, {90, 98}, 5)}));
+       }},
+      {"btn_run", "round button, running figure", [](Image& im) { RoundButton(im); Icon(im, Shift(Runner(), {2, 0})); }},
+      {"btn_fly", "round button, a pair of wings", [](Image& im) {
+         RoundButton(im);
+         Icon(im, Shift(Union({Wing(true), Wing(false), Circle({64, 64}, 8)}), {0, 4}));
+       }},
+      {"btn_switch", "round button, two opposed arrows (switch side)", [](Image& im) {
+         RoundButton(im);
+         Icon(im, Union({ArrowRight({98, 48}, 64, 16, 6), ArrowLeft({30, 80}, 64, 16, 6)}));
+       }},
+      {"btn_add", "round button, a cube with a plus", [](Image& im) {
+         RoundButton(im);
+         Icon(im, Cube({58, 60}, 28, 4.5f));
+         Sdf plusDisk = Circle({88, 88}, 18);
+         im.Fill(Grow(plusDisk, 2.5f), 0.f, 0.35f);
+         im.Fill(plusDisk, 1.f, 1.f);
+         im.Fill(Union({Capsule({78, 88}, {98, 88}, 4), Capsule({88, 78}, {88, 98}, 4)}), 0.25f, 1.f);
+       }},
+      {"btn_delete", "round button, a pickaxe", [](Image& im) {
+         RoundButton(im);
+         // The head is a thick curved blade, the handle runs from its middle to the lower left.
+         Sdf head = Minus(Arc({64, 92}, 50, 11, 62, 118), Circle({64, 92}, 30));
+         Sdf blade = Union({head, Capsule({39, 50}, {31, 58}, 4), Capsule({89, 50}, {97, 58}, 4)});
+         Sdf pick = Union({Shift(blade, {0, -6}), Capsule({64, 40}, {64, 104}, 6.5f)});
+         Sdf turned = [pick](V2 p) { return pick(Rot(p, kC, 40)); };
+         Icon(im, turned);
+       }},
+      {"btn_rotate", "round button, a circular arrow", [](Image& im) {
+         RoundButton(im);
+         // A ring open at the upper right, its end turning counter-clockwise into an arrowhead.
+         float r = 30, a0 = 30, a1 = 290, t = a1 * kPi / 180;
+         V2 end{64 + r * std::cos(t), 64 - r * std::sin(t)};
+         V2 along{-std::sin(t), -std::cos(t)};  // the way the arc runs at its end
+         V2 out{std::cos(t), -std::sin(t)};
+         Sdf head = Poly({end + along * 20, end + out * 18 - along * 2, end - out * 18 - along * 2}, 2);
+         Icon(im, Union({Arc(kC, r, 11, a0, a1), head}));
+       }},
+      {"btn_inventory", "round button, a grid of nine squares", [](Image& im) {
+         RoundButton(im);
+         std::vector<Sdf> s;
+         for (int j = -1; j <= 1; ++j)
+           for (int i = -1; i <= 1; ++i) s.push_back(RoundBox({64.f + i * 22, 64.f + j * 22}, {8, 8}, 3));
+         Icon(im, Union(s));
+       }},
+      {"btn_menu", "round button, three bars", [](Image& im) {
+         RoundButton(im);
+         Icon(im, Union({Capsule({40, 44}, {88, 44}, 6), Capsule({40, 64}, {88, 64}, 6), Capsule({40, 84}, {88, 84}, 6)}));
+       }},
+      {"crosshair", "small white cross with a dark outline, centred", [](Image& im) {
+         Sdf cross = Minus(Union({RoundBox(kC, {34, 5}, 2), RoundBox(kC, {5, 34}, 2)}), Circle(kC, 0));
+         im.Fill(Grow(cross, 4), 0.f, 0.55f);
+         im.Fill(cross, 1.f, 1.f);
+       }},
+  };
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::path(argc > 1 ? argv[1] : ".") / "assets/sprites";
+  fs::create_directories(dir);
+  std::string readme =
+      "# Interface sprites\n\n"
+      "128 x 128 px, white and grey on transparent ground so the canvas can tint them; drawn\n"
+      "anti-aliased by `tools/gen_sprites.cpp` (edit it and run it again rather than editing\n"
+      "the images). `button` and `panel` stretch as 9-slices with a 32 px border on every side.\n\n"
+      "| file | looks like |\n|---|---|\n";
+  for (const Sprite& s : Sprites()) {
+    Image im;
+    s.draw(im);
+    std::string path = (dir / (s.file + ".png")).string();
+    if (!im.Write(path)) {
+      std::fprintf(stderr, "cannot write %s\n", path.c_str());
+      return 1;
+    }
+    readme += "| " + s.file + ".png | " + s.looks + " |\n";
+  }
+  std::ofstream(dir / "README.md", std::ios::binary) << readme;
+  std::printf("wrote %zu sprites to %s\n", Sprites().size(), dir.string().c_str());
+  return 0;
+}
