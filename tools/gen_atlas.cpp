@@ -146,7 +146,7 @@ void Noisy(Tile& t, const Palette& p, int seed, float grain = 0.45f) {
 }
 
 void GrassTop(Tile& t, int seed) {
-  Noisy(t, kGrass, seed, 0.5f);
+  Noisy(t, kGrass, seed, 0.42f);
   for (int y = 0; y < kTile; ++y)
     for (int x = 0; x < kTile; ++x) {
       float r = Rnd(x, y, seed + 5);
@@ -445,7 +445,7 @@ void Gravel(Tile& t, int seed) {
 // Stone with nuggets, one in most cells of a jittered 3 x 3 grid so they never clump.
 void Ore(Tile& t, int seed, Rgba main, Rgba lit, Rgba dark) {
   Stone(t, seed);
-  const char* shapes[3][3] = {{".m.", "mmd", ".d."}, {"mm.", "mmd", ".dd"}, {"...", ".m.", "md."}};
+  const char* shapes[3][3] = {{"mm.", "mmm", ".md"}, {".m.", "mmd", "md."}, {"...", "mm.", "md."}};
   for (int j = 0; j < 3; ++j)
     for (int i = 0; i < 3; ++i) {
       if (Rnd(i, j, seed + 20) < 0.3f) continue;
@@ -680,7 +680,7 @@ std::vector<TileDef> Tiles() {
       {"water", 7, 0, [](Tile& x) { Water(x, 17); }, "semi-transparent blue with wave crests and glints"},
       {"bark", 8, 0, [barkOak](Tile& x) { Bark(x, 18, barkOak, false); }, "dark oak bark with vertical ridges"},
       {"rings", 9, 0, [=](Tile& x) { Rings(x, 19, ringsOak, barkOak); }, "cut oak log: growth rings in a bark rim"},
-      {"leaves", 10, 0, [](Tile& x) { Leaves(x, 20, Pal({0x1d5417, 0x27671e, 0x327b27, 0x3f8f31, 0x4fa13c})); }, "oak leaves, clusters with see-through holes"},
+      {"leaves", 10, 0, [](Tile& x) { Leaves(x, 20, Pal({0x17471b, 0x1f5a22, 0x286d2a, 0x337f33, 0x43923e})); }, "oak leaves, clusters with see-through holes"},
       {"leaves_2", 11, 0, [](Tile& x) { Leaves(x, 21, Pal({0x4d7a20, 0x5e8e29, 0x70a233, 0x84b541, 0x9ac751})); }, "light birch leaves with holes"},
       {"leaves_3", 12, 0, [](Tile& x) { Leaves(x, 22, Pal({0x872c14, 0xa3401a, 0xbf5720, 0xd6742a, 0xe89838})); }, "autumn leaves, red to orange, with holes"},
       {"plant_1", 13, 0, Poppies, "two red poppies on green stems"},
