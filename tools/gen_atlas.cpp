@@ -599,15 +599,18 @@ void Dandelions(Tile& t) {
   Blossom(t, 9, 2, Hex(0xf9d93c), Hex(0xcfa01a), Hex(0xfff6a8));
   Blossom(t, 11, 6, Hex(0xf2c12a), Hex(0xc08d14), Hex(0xffe680));
 }
+// Blades fanning out from a clump, the outer ones shorter and bent further.
 void Tuft(Tile& t, int seed) {
-  for (int k = 0; k < 11; ++k) {
-    int x = 1 + int(Rnd(k, 0, seed) * 14);
-    int top = 3 + int(Rnd(k, 1, seed) * 8);
-    float lean = (Rnd(k, 2, seed) - 0.5f) * 5.f;
-    Rgba c = Pick(kGrass, 0.3f + 0.7f * Rnd(k, 3, seed));
+  for (int k = 0; k < 8; ++k) {
+    float base = 2.f + 12.f * (k + 0.3f + 0.4f * Rnd(k, 0, seed)) / 8.f;
+    float out = (base - 8.f) / 5.f;  // -1 at the left edge of the clump, +1 at the right
+    int top = 2 + int(std::abs(out) * 5 + Rnd(k, 1, seed) * 4);
+    float lean = out * 4.f + (Rnd(k, 2, seed) - 0.5f) * 2.f;
+    Rgba c = Pick(kGrass, 0.35f + 0.65f * Rnd(k, 3, seed));
     for (int y = 15; y >= top; --y) {
       float f = float(15 - y) / (16 - top);
-      Put(t, x + int(std::round(lean * f * f)), y, y <= top + 1 ? Shade(c, 1.15f) : (y > 13 ? Shade(c, 0.8f) : c));
+      Rgba px = y <= top + 1 ? Shade(c, 1.18f) : (y > 12 ? Shade(c, 0.78f) : c);
+      Put(t, int(std::round(base + lean * f * f)), y, px);
     }
   }
 }
