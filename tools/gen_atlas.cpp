@@ -748,7 +748,7 @@ std::vector<TileDef> Tiles() {
       {"sandstone_side", 14, 2, [](Tile& x) { Sandstone(x, 45, false); }, "layered sandstone"},
       {"roof_tiles", 15, 2, [](Tile& x) { RoofTiles(x, 46); }, "overlapping terracotta roof tiles"},
       {"coal_ore", 0, 3, [](Tile& x) { Ore(x, 47, Hex(0x262626), Hex(0x4a4a4a), Hex(0x141414)); }, "stone with black coal lumps"},
-      {"iron_ore", 1, 3, [](Tile& x) { Ore(x, 48, Hex(0xd4a889), Hex(0xeccab0), Hex(0x8f6a54)); }, "stone with rusty tan specks"},
+      {"iron_ore", 1, 3, [](Tile& x) { Ore(x, 48, Hex(0xd4a889), Hex(0xeccab0), Hex(0x8f6a54)); }, "stone with rusty tan flecks"},
       {"gold_ore", 2, 3, [](Tile& x) { Ore(x, 49, Hex(0xf2cf3f), Hex(0xfff3a0), Hex(0xa9801b)); }, "stone with gold nuggets"},
       {"crystal_ore", 3, 3, [](Tile& x) { Ore(x, 50, Hex(0x4fd8e0), Hex(0xc8fbff), Hex(0x1f8c98)); }, "stone with cyan crystals"},
       {"bookshelf", 4, 3, [](Tile& x) { Bookshelf(x, 51); }, "two shelves of coloured book spines in an oak case"},
