@@ -4,6 +4,12 @@
 #include <cmath>
 #include <cstdint>
 
+// The same seed must give the same terrain on every device: no fused multiply-adds, whose
+// rounding differs from separate steps. (GCC in ISO mode already keeps them apart.)
+#if defined(__clang__)
+#pragma STDC FP_CONTRACT OFF
+#endif
+
 namespace by {
 namespace {
 

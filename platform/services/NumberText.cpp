@@ -7,7 +7,8 @@
 namespace by {
 namespace {
 
-// The general layout: shortest digits up to `precision`, exponent form outside [-5, precision).
+// The general layout: shortest digits up to `precision`, exponent form outside [-4, precision)
+// (0.0001 stays fixed, 1E-05 does not).
 // to_chars rounds from the exact binary value, so the digits never depend on the locale or on
 // a second rounding.
 std::string FormatGeneral(double v, int precision) {
@@ -33,7 +34,7 @@ std::string FormatGeneral(double v, int precision) {
 
   std::string out;
   if (negative) out.push_back('-');
-  if (exp >= precision || exp < -5) {
+  if (exp >= precision || exp < -4) {
     out.push_back(digits[0]);
     if (digits.size() > 1) {
       out.push_back('.');

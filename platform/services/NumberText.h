@@ -10,7 +10,7 @@
 namespace by {
 
 // Shortest general form with at most 7 significant digits: 0.3, 344.9387, 1234568,
-// 1.234568E+07, 1E-05, -25. Exponent form when the decimal exponent is >= 7 or < -5.
+// 1.234568E+07, 1E-05, -25. Exponent form when the decimal exponent is >= 7 or <= -5.
 // Non-finite values give "NaN", "Infinity", "-Infinity" (which ParseFloat refuses).
 std::string FormatFloat(float value);
 // The same layout with at most 15 significant digits, for doubles shown to the player or logged.

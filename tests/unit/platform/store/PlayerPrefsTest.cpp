@@ -1,0 +1,205 @@
+#include "platform/store/PlayerPrefs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+
+#include "platform/services/Log.h"
+#include "platform/store/Files.h"
+#include "tests/unit/platform/store/TempDir.h"
+
+using namespace by;
+
+namespace {
+
+bool SameBits(float a, float b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+
+class PlayerPrefsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Runtime::Reset();
+    Log::Clear();
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  }
+  void TearDown() override {
+    Files::ClearFailuresForTest();
+    PlayerPrefs::ResetForTest();
+  }
+  std::string File() const { return dir / "prefs.txt"; }
+  TempDir dir;
+};
+
+}  // namespace
+
+TEST_F(PlayerPrefsTest, MissingKeysAndOtherKindsReadAsDefaults) {
+  EXPECT_FALSE(PlayerPrefs::HasKey("money"));
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), 0);
+  EXPECT_EQ(PlayerPrefs::GetInt("money", 5), 5);
+  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.0f);
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "");
+  EXPECT_EQ(PlayerPrefs::GetString("name", "none"), "none");
+
+  PlayerPrefs::SetInt("level1", 3);
+  EXPECT_TRUE(PlayerPrefs::HasKey("level1"));
+  EXPECT_EQ(PlayerPrefs::GetFloat("level1", -1), -1);
+  EXPECT_EQ(PlayerPrefs::GetString("level1", "x"), "x");
+  PlayerPrefs::SetString("level1", "three");  // a key holds one value
+  EXPECT_EQ(PlayerPrefs::GetInt("level1", -1), -1);
+  EXPECT_EQ(PlayerPrefs::GetString("level1"), "three");
+  // Keys are compared exactly.
+  EXPECT_FALSE(PlayerPrefs::HasKey("Level1"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("level1 "));
+}
+
+TEST_F(PlayerPrefsTest, SavedValuesSurviveAReopenExactly) {
+  const float floats[] = {0.1f,
+                          1.0f / 3.0f,
+                          -2.5e-7f,
+                          16777217.0f,
+                          std::numeric_limits<float>::max(),
+                          std::numeric_limits<float>::denorm_min(),
+                          -0.0f,
+                          std::numeric_limits<float>::infinity()};
+  const std::string odd_keys[] = {"", "a b", "tab\there", "line\nbreak", "cr\rlf", "back\\slash",
+                                  "\\t", "#comment", "ünïcødé ключ", std::string("nul\0in", 6),
+                                  "ctrl\x01\x7f"};
+  for (size_t i = 0; i < std::size(floats); ++i) PlayerPrefs::SetFloat("f" + std::to_string(i), floats[i]);
+  for (size_t i = 0; i < std::size(odd_keys); ++i) {
+    PlayerPrefs::SetString(odd_keys[i], "value of " + odd_keys[i] + "\n\t\\x41");
+  }
+  PlayerPrefs::SetInt("money", -2147483647 - 1);
+  PlayerPrefs::SetInt("hiscore", 2147483647);
+  PlayerPrefs::SetString("empty", "");
+  ASSERT_TRUE(PlayerPrefs::Save());
+
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  for (size_t i = 0; i < std::size(floats); ++i)
+    EXPECT_TRUE(SameBits(PlayerPrefs::GetFloat("f" + std::to_string(i)), floats[i])) << floats[i];
+  for (auto& key : odd_keys) {
+    EXPECT_TRUE(PlayerPrefs::HasKey(key)) << key;
+    EXPECT_EQ(PlayerPrefs::GetString(key), "value of " + key + "\n\t\\x41");
+  }
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), -2147483647 - 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("hiscore"), 2147483647);
+  EXPECT_TRUE(PlayerPrefs::HasKey("empty"));
+  EXPECT_EQ(PlayerPrefs::Keys().size(), std::size(floats) + std::size(odd_keys) + 3);
+  EXPECT_TRUE(Log::Lines().empty()) << Log::Lines().front();
+  // NaN survives too (any NaN).
+  PlayerPrefs::SetFloat("nan", std::numeric_limits<float>::quiet_NaN());
+  ASSERT_TRUE(PlayerPrefs::Save());
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_TRUE(std::isnan(PlayerPrefs::GetFloat("nan")));
+}
+
+TEST_F(PlayerPrefsTest, WritesLiveInMemoryUntilSave) {
+  PlayerPrefs::SetInt("shadows", 1);
+  PlayerPrefs::SetInt("soundoff", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::SetInt("shadows", 0);
+  PlayerPrefs::DeleteKey("soundoff");
+  PlayerPrefs::SetInt("rated", 1);
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));  // reopening without a save drops them
+  EXPECT_EQ(PlayerPrefs::GetInt("shadows"), 1);
+  EXPECT_TRUE(PlayerPrefs::HasKey("soundoff"));
+  EXPECT_FALSE(PlayerPrefs::HasKey("rated"));
+
+  PlayerPrefs::DeleteKey("soundoff");
+  ASSERT_TRUE(PlayerPrefs::Save());
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_FALSE(PlayerPrefs::HasKey("soundoff"));
+  EXPECT_TRUE(PlayerPrefs::HasKey("shadows"));
+
+  PlayerPrefs::DeleteAll();
+  EXPECT_TRUE(PlayerPrefs::Keys().empty());
+  ASSERT_TRUE(PlayerPrefs::Save());
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_TRUE(PlayerPrefs::Keys().empty());
+}
+
+TEST_F(PlayerPrefsTest, CorruptLinesAreSkippedWithALogLine) {
+  ASSERT_TRUE(Files::WriteAllTextAtomic(File(),
+                                        "# Blockyard preferences\n"
+                                        "i\tmoney\t250\n"
+                                        "garbage without tabs\n"
+                                        "i\tlevel1\tabc\n"
+                                        "x\tkind\t1\n"
+                                        "s\tbad escape\t\\q\n"
+                                        "s\tcut escape\t\\x4\n"
+                                        "f\tvolume\t0.5.5\n"
+                                        "i\ttoo\tmany\tfields\n"
+                                        "\n"
+                                        "f\tvolume\t0.75\r\n"
+                                        "s\tname\tA\\tB\n"));
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), 250);
+  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.75f);
+  EXPECT_EQ(PlayerPrefs::GetString("name"), "A\tB");
+  EXPECT_EQ(PlayerPrefs::Keys().size(), 3u);
+  for (int line : {3, 4, 5, 6, 7, 8, 9})
+    EXPECT_TRUE(Log::Contains("prefs: skipped bad line " + std::to_string(line) + " of " + File()))
+        << line;
+  EXPECT_EQ(Log::Lines().size(), 7u);
+
+  // A file that is not readable as a file at all gives an empty store, not a crash.
+  ASSERT_TRUE(Files::Remove(File()));
+  ASSERT_TRUE(Files::MakeDirs(dir / "prefs.txt"));
+  EXPECT_TRUE(PlayerPrefs::Open(dir.path()));  // a folder where the file should be reads as none
+  EXPECT_TRUE(PlayerPrefs::Keys().empty());
+}
+
+TEST_F(PlayerPrefsTest, FailedSaveKeepsTheOldFileAndTriesAgain) {
+  PlayerPrefs::SetInt("money", 10);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  PlayerPrefs::SetInt("money", 20);
+  Files::FailForTest(FileStep::Write, 1);
+  EXPECT_FALSE(PlayerPrefs::Save());
+  ASSERT_FALSE(Log::Lines().empty());
+  EXPECT_EQ(Log::Lines().back().rfind("prefs: save failed: ", 0), 0u) << Log::Lines().back();
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), 20);  // memory keeps the newer value
+
+  // The old file is still whole.
+  PlayerPrefs::ResetForTest();
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), 10);
+
+  PlayerPrefs::SetInt("money", 20);
+  Files::FailForTest(FileStep::Rename, 1);
+  EXPECT_FALSE(PlayerPrefs::Save());
+  EXPECT_TRUE(PlayerPrefs::Save());  // still unsaved, so this one writes
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), 20);
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"prefs.txt"});
+}
+
+TEST_F(PlayerPrefsTest, SavesInTheDataFolderItCreates) {
+  Paths::SetDataDir(dir / "fresh/data");
+  PlayerPrefs::ResetForTest();  // the next use opens the pref folder
+  PlayerPrefs::SetInt("launches", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_EQ(PlayerPrefs::FilePath(), dir / "fresh/data/prefs.txt");
+  EXPECT_TRUE(Files::Exists(dir / "fresh/data/prefs.txt"));
+
+  // Saving into a folder that vanished meanwhile makes it again.
+  PlayerPrefs::Open(dir / "gone/later");
+  PlayerPrefs::SetInt("launches", 2);
+  EXPECT_TRUE(PlayerPrefs::Save());
+  EXPECT_TRUE(Files::Exists(dir / "gone/later/prefs.txt"));
+  Paths::ResetForTest();
+}
+
+TEST_F(PlayerPrefsTest, ServiceSavesWhenTheAppGoesToTheBackground) {
+  RT().AddService<PrefsService>();
+  ASSERT_TRUE(RT().StartServices());
+  PlayerPrefs::SetInt("side_steering", 1);
+  RT().Pause(false);  // coming back saves nothing
+  EXPECT_FALSE(Files::Exists(File()));
+  RT().Pause(true);
+  ASSERT_TRUE(Files::Exists(File()));
+  PlayerPrefs::SetInt("musicoff", 1);
+  RT().StopServices();  // and at shutdown
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_EQ(PlayerPrefs::GetInt("side_steering"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("musicoff"), 1);
+}
