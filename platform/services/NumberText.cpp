@@ -1,5 +1,6 @@
 #include "platform/services/NumberText.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -82,6 +83,29 @@ void SplitSign(std::string_view s, bool& negative, std::string_view& body) {
   }
 }
 
+// The power of ten of the leading digit of a well-formed, unsigned, non-zero decimal text
+// ("123.4" is 2, "0.05e-3" is -5); it only has to tell tiny values from huge ones.
+long DecimalMagnitude(std::string_view body) {
+  size_t e_at = body.find_first_of("eE");
+  std::string_view mantissa = body.substr(0, e_at);
+  long exp = 0;
+  if (e_at != std::string_view::npos) {
+    std::string_view e = body.substr(e_at + 1);
+    bool neg = !e.empty() && e.front() == '-';
+    if (!e.empty() && (e.front() == '-' || e.front() == '+')) e.remove_prefix(1);
+    for (char c : e) exp = std::min(exp * 10 + (c - '0'), 100000000L);
+    if (neg) exp = -exp;
+  }
+  size_t point = mantissa.find('.');
+  if (point == std::string_view::npos) point = mantissa.size();
+  for (size_t i = 0; i < mantissa.size(); ++i) {
+    if (mantissa[i] == '.' || mantissa[i] == '0') continue;
+    long pos = i < point ? static_cast<long>(point - i - 1) : -static_cast<long>(i - point);
+    return pos + exp;
+  }
+  return 0;
+}
+
 template <class I>
 bool ParseIntegral(std::string_view text, I& out) {
   bool negative;
@@ -141,16 +165,14 @@ bool ParseFloat(std::string_view text, float& out) {
   float v = 0;
   auto r = std::from_chars(body.data(), body.data() + body.size(), v, std::chars_format::general);
   if (r.ec == std::errc::result_out_of_range) {
-    // Tell underflow (reads as zero) from overflow (refused); a value just above the largest
-    // float that still rounds to it is taken as the largest float.
-    double d = 0;
-    auto rd = std::from_chars(body.data(), body.data() + body.size(), d, std::chars_format::general);
-    if (rd.ec == std::errc() && d < 1.0) {
-      v = 0;
-    } else if (rd.ec == std::errc() && d < 3.4028235677973366e38) {
-      v = std::numeric_limits<float>::max();
+    if (DecimalMagnitude(body) < 0) {
+      v = 0;  // too small for a float: reads as zero
     } else {
-      return false;
+      // Too large, except that a value just above the largest float still rounds to it.
+      double d = 0;
+      auto rd = std::from_chars(body.data(), body.data() + body.size(), d, std::chars_format::general);
+      if (rd.ec != std::errc() || d >= 3.4028235677973366e38) return false;
+      v = std::numeric_limits<float>::max();
     }
   } else if (r.ec != std::errc() || r.ptr != body.data() + body.size()) {
     return false;

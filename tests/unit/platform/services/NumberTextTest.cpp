@@ -3,6 +3,8 @@
 #include <climits>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <regex>
 
 #include "platform/services/NumberText.h"
 
@@ -75,6 +77,8 @@ TEST(ParseFloatTest, AcceptsTheWorldFileForms) {
       {"-1.5e-3", -0.0015f}, {"1.234568E+07", 12345680.0f},
       {"0001.25", 1.25f},    {"1e-50", 0.0f},         {"-25", -25.0f},
       {"344.9387", 344.9387f},
+      {"1E-873", 0.0f},      {"-5e-999999999999", -0.0f},
+      {"3.40282356e38", std::numeric_limits<float>::max()},  // rounds down to the largest float
   };
   for (auto& c : cases) {
     float v = 99;
@@ -86,7 +90,8 @@ TEST(ParseFloatTest, AcceptsTheWorldFileForms) {
 TEST(ParseNumberTest, RefusesMalformedTextAndLeavesTheOutputAlone) {
   const char* bad_floats[] = {"",    "   ",  "12abc", "1,5", "1.2.3", "e5",       "1e",
                               "1e+", ".",    "+",     "-",   "--1",   "- 5",      "1 2",
-                              "nan", "inf",  "Infinity", "0x10", "1e39", "-1e39", "1.5f"};
+                              "nan", "inf",  "Infinity", "0x10", "1e39", "-1e39", "1.5f",
+                              "3.40282357e38"};  // rounds up past the largest float
   for (const char* t : bad_floats) {
     float v = 42;
     EXPECT_FALSE(ParseFloat(t, v)) << '"' << t << '"';
@@ -132,4 +137,45 @@ TEST(ParseNumberTest, AcceptsIntegersAndBytesInRange) {
     EXPECT_TRUE(ParseByte(c.text, v)) << c.text;
     EXPECT_EQ(v, c.value) << c.text;
   }
+}
+
+// Strings made of the characters numbers are made of, checked against the C library's reader
+// (this test program runs in the "C" locale) and an independent statement of the form.
+TEST(ParseNumberTest, AgreesWithTheCReaderOnRandomText) {
+  const std::regex float_form(R"([ \t]*[+-]?([0-9]+\.?[0-9]*|\.[0-9]+)([eE][+-]?[0-9]+)?[ \t]*)");
+  const std::regex int_form(R"([ \t]*[+-]?[0-9]+[ \t]*)");
+  const char alphabet[] = "0123456789.eE+- \t,x";
+  std::mt19937 gen(12345);
+  int accepted = 0;
+  for (int n = 0; n < 6000; ++n) {
+    std::string s;
+    int len = 1 + static_cast<int>(gen() % 9);
+    for (int i = 0; i < len; ++i) s.push_back(alphabet[gen() % (sizeof alphabet - 1)]);
+    float f = 0;
+    bool ok = ParseFloat(s, f);
+    bool well_formed = std::regex_match(s, float_form);
+    if (ok != well_formed) {
+      // The only well-formed texts refused are those beyond the float range.
+      ASSERT_TRUE(well_formed && !ok) << '"' << s << '"';
+      EXPECT_TRUE(std::isinf(std::strtof(s.c_str(), nullptr))) << '"' << s << '"';
+      continue;
+    }
+    if (ok) {
+      ++accepted;
+      EXPECT_EQ(f, std::strtof(s.c_str(), nullptr)) << '"' << s << '"';
+    }
+    int v = 0;
+    bool int_ok = ParseInt(s, v);
+    if (std::regex_match(s, int_form)) {
+      long long wide = std::strtoll(s.c_str(), nullptr, 10);
+      bool fits = wide >= INT_MIN && wide <= INT_MAX;
+      EXPECT_EQ(int_ok, fits) << '"' << s << '"';
+      if (fits) {
+        EXPECT_EQ(v, wide) << '"' << s << '"';
+      }
+    } else {
+      EXPECT_FALSE(int_ok) << '"' << s << '"';
+    }
+  }
+  EXPECT_GT(accepted, 300);  // the alphabet does make numbers
 }

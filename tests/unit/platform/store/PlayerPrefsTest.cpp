@@ -5,8 +5,10 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <random>
 
 #include "platform/services/Log.h"
+#include "platform/services/NumberText.h"
 #include "platform/store/Files.h"
 #include "tests/unit/platform/store/TempDir.h"
 
@@ -202,4 +204,38 @@ TEST_F(PlayerPrefsTest, ServiceSavesWhenTheAppGoesToTheBackground) {
   ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
   EXPECT_EQ(PlayerPrefs::GetInt("side_steering"), 1);
   EXPECT_EQ(PlayerPrefs::GetInt("musicoff"), 1);
+}
+
+// Whatever bytes the file holds (a half-written file from another program, a disk error),
+// opening reads what it can, and what it read saves and reads back the same.
+TEST_F(PlayerPrefsTest, AnyFileOpensAndWhatItReadSurvivesASave) {
+  const char pieces[][12] = {"i", "f", "s", "\t", "\\", "\\x", "\\t", "\n", "\r", "1", "-2.5",
+                            "e9", "key", "\xC3\xA9", "\x00", "nan", "#", " ", "9999999999"};
+  std::mt19937 gen(777);
+  Log::SetEcho(false);
+  for (int n = 0; n < 100; ++n) {
+    std::string text;
+    int count = static_cast<int>(gen() % 40);
+    for (int i = 0; i < count; ++i) {
+      const char* p = pieces[gen() % std::size(pieces)];
+      text += p[0] ? std::string(p) : std::string(1, '\0');
+    }
+    ASSERT_TRUE(Files::WriteAllTextAtomic(File(), text));
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    std::vector<std::string> keys = PlayerPrefs::Keys();
+    std::vector<std::string> values;
+    for (auto& k : keys)
+      values.push_back(PlayerPrefs::GetString(k, "~") + "|" + std::to_string(PlayerPrefs::GetInt(k, -7)) +
+                       "|" + FormatFloat(PlayerPrefs::GetFloat(k, -7)));
+    PlayerPrefs::SetInt("\x01", 1);  // make the store dirty, then take the mark away again
+    PlayerPrefs::DeleteKey("\x01");
+    ASSERT_TRUE(PlayerPrefs::Save());
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    ASSERT_EQ(PlayerPrefs::Keys(), keys) << text;
+    for (size_t i = 0; i < keys.size(); ++i)
+      EXPECT_EQ(PlayerPrefs::GetString(keys[i], "~") + "|" + std::to_string(PlayerPrefs::GetInt(keys[i], -7)) +
+                    "|" + FormatFloat(PlayerPrefs::GetFloat(keys[i], -7)),
+                values[i]);
+  }
+  Log::SetEcho(true);
 }
