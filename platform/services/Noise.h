@@ -5,8 +5,8 @@
 
 namespace by {
 
-// Values in [0, 1] with 0.5 at every whole-number point; smooth in between. Non-finite inputs
-// read as 0.
+// Values within [0, 1] (up to rounding), 0.5 at every whole-number point, smooth in between;
+// most values fall in about 0.2..0.8. Non-finite inputs read as 0.
 float PerlinNoise(float x, float y);
 
 }  // namespace by
