@@ -1,0 +1,124 @@
+#include <gtest/gtest.h>
+
+#include "app/Script.h"
+
+using namespace by;
+
+TEST(ScriptParseTest, ReadsCommandsAndSkipsCommentsAndBlanks) {
+  std::vector<ScriptCommand> cmds;
+  std::string err;
+  ASSERT_TRUE(ParseScript("# demo\n\npress w\r\n  frames 10  # ten\ncall Game.SetMessage hello there\n"
+                          "pointer down 10 20 3\nquit\n",
+                          cmds, &err))
+      << err;
+  ASSERT_EQ(cmds.size(), 5u);
+  EXPECT_EQ(cmds[0].verb, "press");
+  EXPECT_EQ(cmds[0].line, 3);
+  EXPECT_EQ(cmds[1].args, (std::vector<std::string>{"10"}));
+  EXPECT_EQ(cmds[2].args, (std::vector<std::string>{"Game.SetMessage", "hello there"}));
+  EXPECT_EQ(cmds[3].args.size(), 4u);
+  EXPECT_EQ(cmds[4].line, 7);
+}
+
+TEST(ScriptParseTest, BadLinesNameTheLineAndTheReason) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"frames 1\njump\n", "script line 2: unknown command \"jump\""},
+      {"frames x\n", "script line 1: frames needs a whole number >= 0, got \"x\""},
+      {"frames -1\n", "script line 1: frames needs a whole number >= 0, got \"-1\""},
+      {"wait\n", "script line 1: wait takes 1 argument(s), got 0"},
+      {"pointer sideways 1 2\n", "script line 1: pointer needs down, move or up, got \"sideways\""},
+      {"pointer down 1\n", "script line 1: pointer takes 3 to 4 argument(s), got 2"},
+      {"call GameStartEmpty\n", "script line 1: call needs OBJECT.ACTION, got \"GameStartEmpty\""},
+      {"drag btn 1 2 0\n", "script line 1: drag FRAMES must be a whole number >= 1"},
+      {"quit now\n", "script line 1: quit takes 0 argument(s), got 1"},
+  };
+  for (auto& c : cases) {
+    std::vector<ScriptCommand> cmds;
+    std::string err;
+    EXPECT_FALSE(ParseScript(c.text, cmds, &err)) << c.text;
+    EXPECT_EQ(err, c.error);
+  }
+}
+
+namespace {
+// A fake game: records what the script asked for.
+class FakeHost : public ScriptHost {
+ public:
+  std::vector<std::string> log;
+  int frames = 0;
+  double time = 0;
+  float scale = 1.0f;
+  bool quit = false;
+  void RunFrame() override {
+    ++frames;
+    time += 0.02 * scale;
+  }
+  float FrameStep() const override { return 0.02f; }
+  double GameTime() const override { return time; }
+  bool Key(const std::string& k, bool down, std::string*) override {
+    log.push_back("key " + k + (down ? " down@" : " up@") + std::to_string(frames));
+    return true;
+  }
+  bool Pointer(const std::string& ph, float x, float y, int id, std::string*) override {
+    log.push_back(ph + " " + std::to_string(int(x)) + "," + std::to_string(int(y)) + " #" + std::to_string(id) +
+                  "@" + std::to_string(frames));
+    return true;
+  }
+  bool ElementCentre(const std::string& name, float& x, float& y, std::string* e) override {
+    if (name != "btn") {
+      *e = "no active canvas element named \"" + name + "\"";
+      return false;
+    }
+    x = 100;
+    y = 50;
+    return true;
+  }
+  bool Call(const std::string& o, const std::string& a, const std::string& arg, std::string*) override {
+    log.push_back("call " + o + "." + a + "(" + arg + ")");
+    if (a == "Quit") quit = true;
+    return true;
+  }
+  bool Screenshot(const std::string&, std::string*) override { return true; }
+  bool Dump(const std::string&, std::string*) override { return true; }
+  bool QuitRequested() const override { return quit; }
+};
+
+int PlayScript(const std::string& text, FakeHost& h, std::string* err) {
+  std::vector<ScriptCommand> cmds;
+  EXPECT_TRUE(ParseScript(text, cmds, err)) << *err;
+  return RunScript(cmds, h, err);
+}
+}  // namespace
+
+TEST(ScriptRunTest, PressTapDragAndWaitDriveFrames) {
+  FakeHost h;
+  std::string err;
+  EXPECT_EQ(PlayScript("press space\ntap btn\ndrag btn 30 0 3\nwait 1\n", h, &err), 0) << err;
+  std::vector<std::string> want = {
+      "key space down@0", "key space up@1",                    // one frame held
+      "down 100,50 #0@1", "up 100,50 #0@2",                    // tap: down, frame, up, frame
+      "down 100,50 #0@3", "move 110,50 #0@4", "move 120,50 #0@5", "move 130,50 #0@6", "up 130,50 #0@7",
+  };
+  EXPECT_EQ(h.log, want);
+  EXPECT_EQ(h.frames, 8 + 50);  // wait 1 s at 0.02 s a frame
+}
+
+TEST(ScriptRunTest, FailuresStopWithLineAndAStoppedClockDoesNotHang) {
+  FakeHost h;
+  std::string err;
+  EXPECT_EQ(PlayScript("frames 2\ntap nothing\nframes 5\n", h, &err), 2);
+  EXPECT_EQ(err, "script line 2: no active canvas element named \"nothing\"");
+  EXPECT_EQ(h.frames, 2);
+
+  FakeHost paused;
+  paused.scale = 0.0f;
+  EXPECT_EQ(PlayScript("wait 0.1\n", paused, &err), 2);
+  EXPECT_EQ(err, "script line 1: wait: game time is not advancing (is the time scale 0?)");
+
+  FakeHost q;
+  EXPECT_EQ(PlayScript("call Game.Quit\nframes 100\n", q, &err), 0);
+  EXPECT_EQ(q.frames, 0);  // nothing runs after the game asked to quit
+}
