@@ -122,3 +122,33 @@ TEST(ScriptRunTest, FailuresStopWithLineAndAStoppedClockDoesNotHang) {
   EXPECT_EQ(PlayScript("call Game.Quit\nframes 100\n", q, &err), 0);
   EXPECT_EQ(q.frames, 0);  // nothing runs after the game asked to quit
 }
+
+#include "app/Options.h"
+
+TEST(OptionsTest, ParsesHarnessFlagsAndRejectsBadOnes) {
+  const char* good[] = {"blockyard", "--headless", "--script", "s.txt", "--size", "800x600",
+                        "--random-seed", "7", "--data-dir", "/tmp/x"};
+  AppOptions o;
+  std::string err;
+  ASSERT_TRUE(ParseOptions(10, const_cast<char**>(good), o, &err)) << err;
+  EXPECT_TRUE(o.headless);
+  EXPECT_EQ(o.script, "s.txt");
+  EXPECT_EQ(o.width, 800);
+  EXPECT_EQ(o.height, 600);
+  EXPECT_EQ(o.random_seed, 7);
+  EXPECT_EQ(o.data_dir, "/tmp/x");
+  struct Case {
+    std::vector<const char*> argv;
+    const char* error;
+  } bad[] = {
+      {{"b", "--size", "800"}, "--size needs WxH with each side from 64 to 8192, got \"800\""},
+      {{"b", "--random-seed", "x1"}, "--random-seed needs a whole number, got \"x1\""},
+      {{"b", "--script"}, "--script needs a value"},
+      {{"b", "--fly"}, "unknown option \"--fly\""},
+  };
+  for (auto& c : bad) {
+    AppOptions p;
+    EXPECT_FALSE(ParseOptions(static_cast<int>(c.argv.size()), const_cast<char**>(c.argv.data()), p, &err));
+    EXPECT_EQ(err, c.error);
+  }
+}

@@ -1,0 +1,65 @@
+#include "app/Options.h"
+
+#include <string_view>
+
+#include "platform/services/NumberText.h"
+
+namespace by {
+
+const char* UsageText() {
+  return "usage: blockyard [--headless] [--script FILE] [--size WxH] [--random-seed N] [--data-dir DIR]\n"
+         "                 [--shots-dir DIR] [--scene NAME]\n";
+}
+
+bool ParseOptions(int argc, char** argv, AppOptions& o, std::string* error) {
+  auto need = [&](int& i, const char* flag, std::string& val) {
+    if (i + 1 >= argc) {
+      if (error) *error = std::string(flag) + " needs a value";
+      return false;
+    }
+    val = argv[++i];
+    return true;
+  };
+  for (int i = 1; i < argc; ++i) {
+    std::string_view a = argv[i];
+    std::string v;
+    if (a == "--headless") {
+      o.headless = true;
+    } else if (a == "--help" || a == "-h") {
+      o.help = true;
+    } else if (a == "--script") {
+      if (!need(i, "--script", o.script)) return false;
+    } else if (a == "--data-dir") {
+      if (!need(i, "--data-dir", o.data_dir)) return false;
+    } else if (a == "--shots-dir") {
+      if (!need(i, "--shots-dir", o.shots_dir)) return false;
+    } else if (a == "--scene") {
+      if (!need(i, "--scene", o.first_scene)) return false;
+    } else if (a == "--random-seed") {
+      if (!need(i, "--random-seed", v)) return false;
+      int s = 0;
+      if (!ParseInt(v, s)) {
+        if (error) *error = "--random-seed needs a whole number, got \"" + v + "\"";
+        return false;
+      }
+      o.random_seed = s;
+    } else if (a == "--size") {
+      if (!need(i, "--size", v)) return false;
+      size_t x = v.find('x');
+      int w = 0, h = 0;
+      if (x == std::string::npos || !ParseInt(v.substr(0, x), w) || !ParseInt(v.substr(x + 1), h) || w < 64 ||
+          h < 64 || w > 8192 || h > 8192) {
+        if (error) *error = "--size needs WxH with each side from 64 to 8192, got \"" + v + "\"";
+        return false;
+      }
+      o.width = w;
+      o.height = h;
+    } else {
+      if (error) *error = "unknown option \"" + std::string(a) + "\"";
+      return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace by
