@@ -45,12 +45,9 @@ Node RootNode(Canvas* c) {
   return Place(c->transform(), origin);
 }
 
-Graphic* HitGraphic(const GameObject* go) {
-  for (auto& b : go->behaviours()) {
-    auto* g = dynamic_cast<Graphic*>(b.get());
-    if (g && g->alive() && g->enabled && g->raycastTarget) return g;
-  }
-  return nullptr;
+Graphic* GraphicOf(const Node& n) {
+  Graphic* g = n.rt ? n.rt->graphic() : n.t->gameObject()->GetComponent<Graphic>();
+  return g && g->alive() && g->enabled ? g : nullptr;
 }
 
 GameObject* HitWalk(const Node& n, Vector2 p) {
@@ -61,7 +58,7 @@ GameObject* HitWalk(const Node& n, Vector2 p) {
     if (!c->gameObject()->activeSelf()) continue;
     if (GameObject* hit = HitWalk(Place(c, n), p)) return hit;
   }
-  if (HitGraphic(n.t->gameObject())) {
+  if (Graphic* g = GraphicOf(n); g && g->raycastTarget) {
     Rect r = n.rect();
     if (Rect::FromCorners(n.x.Apply(r.min()), n.x.Apply(r.max())).Contains(p)) return n.t->gameObject();
   }
@@ -69,11 +66,7 @@ GameObject* HitWalk(const Node& n, Vector2 p) {
 }
 
 void DrawWalk(const Node& n, UiDrawList& list) {
-  GameObject* go = n.t->gameObject();
-  for (auto& b : go->behaviours()) {
-    auto* g = dynamic_cast<Graphic*>(b.get());
-    if (g && g->alive() && g->enabled) g->Populate(list, n.x, n.rect());
-  }
+  if (Graphic* g = GraphicOf(n)) g->Populate(list, n.x, n.rect());
   const auto& kids = n.t->children();
   for (size_t i = 0; i < kids.size(); ++i) {
     Transform* c = kids[i];

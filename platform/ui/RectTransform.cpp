@@ -1,5 +1,7 @@
 #include "platform/ui/RectTransform.h"
 
+#include "platform/ui/Graphic.h"
+
 namespace by {
 
 namespace {
@@ -17,9 +19,24 @@ Vector2 SizeOf(const RectTransform* rt) {
 RectTransform* RectTransform::Of(const GameObject* go) {
   // The rectangle is normally the first behaviour of a canvas element: check it first.
   auto& bs = go->behaviours();
-  if (!bs.empty())
-    if (auto* rt = dynamic_cast<RectTransform*>(bs.front().get()); rt && rt->alive()) return rt;
+  if (!bs.empty()) {
+    Behaviour* b = bs.front().get();
+    if (b->TypeName() == kTypeName && b->alive()) return static_cast<RectTransform*>(b);
+  }
   return go->GetComponent<RectTransform>();
+}
+
+Graphic* RectTransform::graphic() const {
+  const GameObject* go = gameObject();
+  Graphic* g = cache_.graphic.get();
+  // Look again when behaviours were added or removed, or the one found has gone.
+  if (cache_.seen != go->behaviours().size() || (cache_.found && !g) || (g && g->gameObject() != go)) {
+    g = go->GetComponent<Graphic>();
+    cache_.graphic = g;
+    cache_.found = g != nullptr;
+    cache_.seen = go->behaviours().size();
+  }
+  return g;
 }
 
 Vector2 RectTransform::AnchorReference(Vector2 parent_size, Vector2 parent_pivot) const {
@@ -32,10 +49,21 @@ void RectTransform::SyncIn(Vector2 parent_size, Vector2 parent_pivot) const {
   Vector2 ref = AnchorReference(parent_size, parent_pivot);
   Vector3& lp = transform()->localPosition;
   Vector2 local(lp.x, lp.y);
-  if (!synced_ || local != last_local_) {
-    // First look, or the Transform was moved directly: the position it has now wins.
-    anchored_ = local - ref;
+  if (!synced_) {
+    // First look: a Transform that was never moved starts at its anchors (anchored
+    // position 0); one that was placed directly keeps its place.
     synced_ = true;
+    if (local == Vector2(0.0f)) {
+      local = ref + anchored_;
+      lp.x = local.x;
+      lp.y = local.y;
+    } else {
+      anchored_ = local - ref;
+    }
+  } else if (local != last_local_) {
+    // The Transform was moved directly (a world position set, re-parented keeping the
+    // world place): the position it has now wins.
+    anchored_ = local - ref;
   } else if (ref != last_ref_) {
     // The parent changed (re-parented keeping local values, resized, new anchors or
     // pivot): the anchored position is kept and the element follows its anchors.

@@ -4,10 +4,14 @@
 // main thread.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/runtime/Object.h"
 #include "platform/ui/Rect.h"
 
 namespace by {
+
+class Graphic;
 
 // Where a canvas element lands on screen: screen = t + s * local (rotation is not used on
 // the canvas; a negative s mirrors).
@@ -24,8 +28,12 @@ struct UiXform {
 // object through its Transform (for example re-parenting with the world position kept, or
 // setting a world position) moves the rectangle too.
 class RectTransform : public BehaviourOf<RectTransform> {
-  BY_BEHAVIOUR(RectTransform)
  public:
+  // The canvas looks every element's rectangle up each frame: comparing this name's
+  // address is much cheaper than a dynamic cast.
+  static constexpr const char kTypeName[] = "RectTransform";
+  const char* TypeName() const override { return kTypeName; }
+
   Vector2 anchorMin{0.5f};   // fractions of the parent's rectangle
   Vector2 anchorMax{0.5f};
   Vector2 pivot{0.5f};       // fraction of this rectangle
@@ -63,6 +71,9 @@ class RectTransform : public BehaviourOf<RectTransform> {
   void SyncIn(Vector2 parent_size, Vector2 parent_pivot) const;
   // The rectangle of another object, or nullptr (the canvas' look-up of each element).
   static RectTransform* Of(const GameObject* go);
+  // The element's Graphic (the first one on its object; an element has at most one that
+  // draws), cached until the object's behaviours change.
+  Graphic* graphic() const;
 
  private:
   Vector2 AnchorReference(Vector2 parent_size, Vector2 parent_pivot) const;
@@ -72,6 +83,16 @@ class RectTransform : public BehaviourOf<RectTransform> {
   mutable Vector2 last_local_{0.0f};
   mutable Vector2 last_ref_{0.0f};
   mutable bool synced_ = false;
+  // A copy of the element must look its own graphic up.
+  struct GraphicCache {
+    Ref<Graphic> graphic;
+    size_t seen = static_cast<size_t>(-1);
+    bool found = false;
+    GraphicCache() = default;
+    GraphicCache(const GraphicCache&) {}
+    GraphicCache& operator=(const GraphicCache&) { return *this; }
+  };
+  mutable GraphicCache cache_;
 };
 
 }  // namespace by

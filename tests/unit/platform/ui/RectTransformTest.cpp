@@ -215,3 +215,19 @@ TEST_F(RectTransformTest, ChildrenFollowTheirParentsSize) {
   ExpectRect(R(right)->GetScreenRect(), Rect(740, 540, 50, 50));
   EXPECT_EQ(R(right)->anchoredPosition(), Vector2(-10, -10));
 }
+
+TEST_F(RectTransformTest, NewElementsSitAtTheirAnchors) {
+  struct Case {
+    Vector2 anchor;
+    Rect rect;
+  };
+  for (const Case& c : {Case{{0, 0}, Rect(0, 0, 100, 50)}, Case{{1, 1}, Rect(1180, 670, 100, 50)},
+                        Case{{0.5f, 0.5f}, Rect(590, 335, 100, 50)}}) {
+    GameObject* go = CreateUiObject("e", canvas_go);
+    auto* rt = R(go);
+    rt->anchorMin = rt->anchorMax = rt->pivot = c.anchor;
+    rt->sizeDelta = {100, 50};
+    ExpectRect(rt->GetScreenRect(), c.rect);
+    EXPECT_EQ(rt->anchoredPosition(), Vector2(0, 0));
+  }
+}
