@@ -87,6 +87,7 @@ void ApplyPointer(int id, PointerPhase phase, Vector2 pos) {
       it->second.position = pos;
       break;
     case PointerPhase::Up:
+    case PointerPhase::Cancel:
       if (it == s.pointers.end()) return;
       s.pointers.erase(it);
       if (mb >= 0) s.mouse_up[static_cast<size_t>(mb)] = true;
@@ -183,7 +184,7 @@ void Input::ReleaseAll() {
   State& s = S();
   for (int i = 1; i < kKeyCount; ++i)
     if (s.held[static_cast<size_t>(i)]) InjectKey(static_cast<KeyCode>(i), false);
-  for (auto& [id, p] : s.pointers) InjectPointer(id, PointerPhase::Up, p.position);
+  for (auto& [id, p] : s.pointers) InjectPointer(id, PointerPhase::Cancel, p.position);
 }
 
 int Input::AddEventListener(std::function<void(const SDL_Event&)> fn) {

@@ -14,7 +14,9 @@ union SDL_Event;
 
 namespace by {
 
-enum class PointerPhase { Down, Move, Up };
+// Cancel: the pointer went away without being lifted by the player (focus lost, app sent to
+// the background): it is released like Up but never clicks.
+enum class PointerPhase { Down, Move, Up, Cancel };
 
 // Pointer ids: touch fingers are 0, 1, 2 ... (lowest free index at touch-down); the mouse's
 // left button is kMouseLeft, its right and middle buttons the two after it.
@@ -73,8 +75,9 @@ class Input {
   static void DispatchToListeners(const SDL_Event& e);
   // Mouse movement with no pointer change (hover); updates mousePosition only.
   static void QueueMouseMotion(Vector2 px);
-  // Queues an up for every held key and pointer: focus lost or app sent to the background,
-  // where the matching up events never arrive and a steering button would stay held.
+  // Queues an up for every held key and a cancel for every held pointer: focus lost or app
+  // sent to the background, where the matching up events never arrive and a steering
+  // button would stay held.
   static void ReleaseAll();
 
   // ---- the frame step --------------------------------------------------------------

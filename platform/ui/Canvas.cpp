@@ -117,11 +117,11 @@ void Canvas::Layout() {
   t->localPosition = Vector3(screen * 0.5f, 0.0f);
   t->localRotation = QuaternionIdentity();
   t->localScale = Vector3(scale_, scale_, 1.0f);
-  if (auto* rt = RectTransform::Of(gameObject())) {
-    rt->anchorMin = rt->anchorMax = Vector2(0.5f);
-    rt->pivot = Vector2(0.5f);
-    rt->sizeDelta = screen / scale_;
-  }
+  RectTransform* rt = RectTransform::Of(gameObject());
+  if (!rt) rt = gameObject()->AddComponent<RectTransform>();  // the screen's rectangle
+  rt->anchorMin = rt->anchorMax = Vector2(0.5f);
+  rt->pivot = Vector2(0.5f);
+  rt->sizeDelta = screen / scale_;
 }
 
 Canvas* Canvas::Current() {

@@ -222,9 +222,11 @@ void EventSystem::Process(const std::vector<PointerEvent>& events) {
         Drag(p);
         break;
       }
-      case PointerPhase::Up: {
+      case PointerPhase::Up:
+      case PointerPhase::Cancel: {
         if (it == pointers_.end()) break;
         Pointer& p = it->second;
+        if (e.phase == PointerPhase::Cancel) p.data.eligibleForClick = false;  // not the player's release
         if (e.position != p.data.position) {  // the last stretch before lifting still drags
           p.data.delta = e.position - p.data.position;
           p.data.position = e.position;

@@ -185,5 +185,5 @@ TEST_F(InputTest, GoingToTheBackgroundReleasesEverythingHeld) {
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::W));
   EXPECT_FALSE(Input::IsPointerDown(0));
   ASSERT_EQ(Input::pointerEvents().size(), 1u);
-  EXPECT_EQ(Input::pointerEvents()[0].phase, PointerPhase::Up);
+  EXPECT_EQ(Input::pointerEvents()[0].phase, PointerPhase::Cancel);
 }

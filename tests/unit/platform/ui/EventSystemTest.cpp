@@ -12,7 +12,7 @@ class EventSystemTest : public UiTest {};
 
 // Drives one pointer through a list of steps, one frame each.
 struct Step {
-  char phase;  // 'd' down, 'm' move, 'u' up
+  char phase;  // 'd' down, 'm' move, 'u' up, 'c' cancel
   float x, y;
 };
 
@@ -43,6 +43,9 @@ TEST_F(EventSystemTest, PointerSequencesFollowPressMoveAndRelease) {
        {{'d', 150, 150}, {'m', 450, 150}, {'m', 460, 150}, {'u', 460, 150}},
        {"a.enter", "a.down", "a.exit", "b.enter", "a.begindrag", "a.drag", "a.drag", "a.up", "a.enddrag",
         "b.exit"}},
+      {"cancelled (app sent away): released without a click",
+       {{'d', 150, 150}, {'c', 150, 150}},
+       {"a.enter", "a.down", "a.up", "a.exit"}},
       {"press on nothing, move over an element", {{'d', 50, 50}, {'m', 150, 150}, {'u', 150, 150}},
        {"a.enter", "a.exit"}},
   };
@@ -56,6 +59,7 @@ TEST_F(EventSystemTest, PointerSequencesFollowPressMoveAndRelease) {
       if (s.phase == 'd') Down(s.x, s.y);
       if (s.phase == 'm') MoveTo(s.x, s.y);
       if (s.phase == 'u') Up(s.x, s.y);
+      if (s.phase == 'c') Input::InjectPointer(0, PointerPhase::Cancel, {s.x, s.y});
       Frame();
     }
     EXPECT_EQ(Take(), c.expected);
