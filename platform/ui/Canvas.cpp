@@ -168,6 +168,14 @@ GameObject* FindCanvasElement(const std::string& name) {
   return c ? FindWalk(RootNode(c), name) : nullptr;
 }
 
+bool CanvasElementCentre(const std::string& name, Vector2& centre) {
+  GameObject* go = FindCanvasElement(name);
+  RectTransform* rt = go ? RectTransform::Of(go) : nullptr;
+  if (!rt) return false;
+  centre = rt->GetScreenRect().center();
+  return true;
+}
+
 std::vector<CanvasElementInfo> ListCanvasElements() {
   std::vector<CanvasElementInfo> out;
   if (Canvas* c = Canvas::Current()) ListWalk(RootNode(c), true, out);

@@ -49,6 +49,9 @@ GameObject* CanvasHitTest(Vector2 screen);
 void PopulateCanvas(UiDrawList& list);
 // First active canvas element of that object name in draw order, or nullptr.
 GameObject* FindCanvasElement(const std::string& name);
+// Centre of that element's screen rectangle (the scripted run's `tap NAME`); false if there
+// is no such active element.
+bool CanvasElementCentre(const std::string& name, Vector2& centre);
 
 struct CanvasElementInfo {
   GameObject* object = nullptr;

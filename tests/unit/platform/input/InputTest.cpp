@@ -1,6 +1,7 @@
 #include "platform/input/Input.h"
 
 #include <SDL.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 #include "platform/input/InputService.h"
@@ -186,4 +187,29 @@ TEST_F(InputTest, GoingToTheBackgroundReleasesEverythingHeld) {
   EXPECT_FALSE(Input::IsPointerDown(0));
   ASSERT_EQ(Input::pointerEvents().size(), 1u);
   EXPECT_EQ(Input::pointerEvents()[0].phase, PointerPhase::Cancel);
+}
+
+TEST_F(InputTest, PolledSdlEventsReachListenersAndBecomeInput) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) GTEST_SKIP() << "no SDL video here: " << SDL_GetError();
+  std::vector<uint32_t> seen;
+  int h = Input::AddEventListener([&](const SDL_Event& e) { seen.push_back(e.type); });
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  SDL_Event k = KeyEvent(SDL_KEYDOWN, SDLK_d);
+  SDL_PushEvent(&k);
+  SDL_Event f = Finger(SDL_FINGERDOWN, 3, 0.5f, 0.5f);
+  SDL_PushEvent(&f);
+  Step();
+  EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<uint32_t>(SDL_KEYDOWN)), seen.end());
+  EXPECT_NE(std::find(seen.begin(), seen.end(), static_cast<uint32_t>(SDL_FINGERDOWN)), seen.end());
+  EXPECT_TRUE(Input::GetKeyDown(KeyCode::D));
+  EXPECT_TRUE(Input::IsPointerDown(0));
+  Input::RemoveEventListener(h);
+  seen.clear();
+  SDL_Event u = KeyEvent(SDL_KEYUP, SDLK_d);
+  SDL_PushEvent(&u);
+  Step();
+  EXPECT_TRUE(seen.empty());
+  EXPECT_TRUE(Input::GetKeyUp(KeyCode::D));
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }

@@ -86,7 +86,10 @@ TEST_F(CanvasTest, ElementsAreFoundByNameForTheScriptedRun) {
   panel->SetActive(false);
   EXPECT_EQ(FindCanvasElement("ok"), second);
   EXPECT_EQ(FindCanvasElement("label"), nullptr);
-  EXPECT_EQ(second->GetComponent<RectTransform>()->GetScreenRect().center(), Vector2(225, 210));
+  Vector2 c;
+  ASSERT_TRUE(CanvasElementCentre("ok", c));
+  EXPECT_EQ(c, Vector2(225, 210));
+  EXPECT_FALSE(CanvasElementCentre("label", c));
 
   auto all = ListCanvasElements();
   ASSERT_EQ(all.size(), 5u);  // the canvas, panel, ok, label, ok
