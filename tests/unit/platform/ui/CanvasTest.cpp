@@ -18,7 +18,7 @@ class CanvasTest : public UiTest {
     return s;
   }
   GameObject* Coloured(int code, GameObject* parent = nullptr) {
-    GameObject* go = Box("e" + std::to_string(code), 0, 0, 10, 10, parent);
+    GameObject* go = Box(std::string(1, static_cast<char>('a' + code)), 0, 0, 10, 10, parent);
     go->GetComponent<Image>()->color = {code / 10.0f, 0, 0, 1};
     return go;
   }
