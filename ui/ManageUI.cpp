@@ -1,0 +1,60 @@
+#include "ui/ManageUI.h"
+
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "world/GlobalVars.h"
+
+namespace by {
+
+void ManageUI::Awake() {
+  RegisterAction("SetPanel", [this](const std::string& a) { SetPanel(a); });
+  RegisterAction("SetPrevPanel", [this](const std::string&) { SetPrevPanel(); });
+  RegisterAction("SetMessage", [this](const std::string& a) { SetMessage(a); });
+  // Only the first panel manager of a run forces the title panel.
+  if (GlobalVars::first_launch) {
+    SetPanel("pnl_title");
+    GlobalVars::first_launch = false;
+  }
+}
+
+void ManageUI::SetPanel(std::string pnl_name) {
+  prev_pnl = curr_pnl;
+  curr_pnl = pnl_name;
+  for (auto& ref : panels) {
+    GameObject* p = ref.get();
+    if (!p) continue;
+    bool on = p->name == pnl_name;
+    if (auto* rt = p->GetComponent<RectTransform>()) rt->SetAnchoredPosition(on ? v_on : v_off);
+    p->SetActive(on);
+  }
+}
+
+void ManageUI::SetMessage(const std::string& str) {
+  if (Text* t = message.get()) t->text = str;
+  SetPanel("pnl_message");
+}
+
+void ManageUI::SetInventoryBarTransform(int i) {
+  GameObject* bar = inventory_bar.get();
+  if (!bar || i < 0 || i >= static_cast<int>(inventory_bar_parents.size())) return;
+  GameObject* parent = inventory_bar_parents[static_cast<size_t>(i)].get();
+  if (!parent) return;
+  bar->transform.SetParent(&parent->transform, false);
+}
+
+GameObject* PlacePopUp(const GameObject* popup_template) {
+  GameObject* canvas = RT().Find("Canvas");
+  if (!popup_template || !canvas) return nullptr;
+  GameObject* copy = Instantiate(popup_template, Vector3(0.0f), QuaternionIdentity());
+  copy->transform.SetParent(&canvas->transform, true);
+  if (auto* rt = copy->GetComponent<RectTransform>()) {
+    rt->SetAnchoredPosition(Vector2(0.0f));
+    rt->SetOffsetMin(Vector2(0.0f));
+    rt->SetOffsetMax(Vector2(0.0f));
+  }
+  copy->transform.localScale = Vector3(1.0f);
+  copy->transform.SetAsLastSibling();
+  return copy;
+}
+
+}  // namespace by

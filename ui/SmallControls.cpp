@@ -1,0 +1,68 @@
+#include "ui/SmallControls.h"
+
+#include "platform/services/Application.h"
+#include "platform/ui/Text.h"
+
+namespace by {
+
+void MsgPanel::Awake() {
+  RegisterAction("ExitPanel", [this](const std::string&) { ExitPanel(); });
+}
+
+void MsgPanel::ExitPanel() { Destroy(gameObject()); }
+
+void TapToStart::Awake() {
+  RegisterAction("Tap", [this](const std::string&) { Tap(); });
+}
+
+void TapToStart::Start() {
+  Time::timeScale = 0.0f;
+  if (GameObject* p = tap_panel.get()) p->SetActive(true);
+}
+
+void TapToStart::Tap() {
+  Time::timeScale = 1.0f;
+  if (GameObject* p = tap_panel.get()) Destroy(p);
+}
+
+void BtnLoadScene::Awake() {
+  RegisterAction("LoadScene", [this](const std::string& a) { LoadScene(a.empty() ? sceneToLoad : a); });
+}
+
+void BtnLoadScene::LoadScene(const std::string& str) {
+  // The ad service, once it exists, shows its wait panel before the load.
+  RT().LoadScene(str);
+}
+
+void HideSaveEdit::Start() {
+  if (!Application::isEditor()) Destroy(gameObject());
+}
+
+void FadeTextAlpha::Start() {
+  timer = 0.0f;
+  text_ = gameObject()->GetComponent<Text>();
+  if (text_) clr_start = text_->color;
+  clr_end = Vector4(clr_start.x, clr_start.y, clr_start.z, 0.0f);
+}
+
+void FadeTextAlpha::Update() {
+  timer += Time::deltaTime;
+  perc = fade_time > 0.0f ? timer / fade_time : 2.0f;
+  float t = Clamp01(perc);
+  if (text_) text_->color = clr_start + (clr_end - clr_start) * t;
+  // Removed in the first frame past the end, not in the one that lands on it.
+  if (perc > 1.0f) Destroy(gameObject());
+}
+
+void CountFPS::Update() {
+  if (timer < 1.0f) {
+    timer += Time::deltaTime;
+    frames += 1;
+    return;
+  }
+  if (Text* t = gameObject()->GetComponent<Text>()) t->text = std::to_string(frames);
+  frames = 0;
+  timer = 0.0f;
+}
+
+}  // namespace by
