@@ -49,6 +49,7 @@ bool ParseWavInfo(const uint8_t* data, size_t size, ClipInfo* info, std::string*
       uint64_t frame_bytes = uint64_t(out.channels) * uint64_t(out.bits / 8);
       out.frames = static_cast<int64_t>(bytes / frame_bytes);
       out.seconds = static_cast<double>(out.frames) / out.sample_rate;
+      out.data_offset = body;
       *info = out;
       return true;
     }

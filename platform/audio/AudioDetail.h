@@ -1,8 +1,9 @@
-// Helpers shared by the audio backends only (not for other folders): reading a clip
+// Helpers shared by the audio backends (and their tests), not for game code: reading a clip
 // file's format and length, and the clock that stands still while the app is paused.
 // Main thread.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -14,6 +15,7 @@ struct ClipInfo {
   int bits = 0;
   int64_t frames = 0;
   double seconds = 0.0;
+  size_t data_offset = 0;  // where the samples start in the file
 };
 
 // Reads a RIFF/WAVE file's format and data length (through SDL's file streams, so the

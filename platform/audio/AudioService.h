@@ -97,6 +97,8 @@ class AudioService : public EngineService {
   double Position(int voice) const;
 
   bool paused() const { return paused_; }
+  // The backend is ready (the silent one always is once asked).
+  bool isOpen() const { return open_; }
   bool silent() const;
   const char* backendName() const;
 

@@ -283,10 +283,11 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsAtCreationAndWithoutAServiceNothingSoun
 TEST_F(AudioSourceTest, MixerBackendRestartsPausesAndFollowsVolumeOnItsChannels) {
   auto* audio = RT().AddService<AudioService>(AudioBackendKind::Mixer);
   RT().StartServices();
+  if (!audio->isOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
   AudioSource* a = Source("snd_a", "sounds/one.wav", 0.5f, true);
   AudioSource* b = Source("snd_b", "sounds/half.wav", 1.0f, true);
   a->Play();
-  if (!a->isPlaying()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
+  ASSERT_TRUE(a->isPlaying());
   EXPECT_STREQ(audio->backendName(), "sdl2_mixer");
   b->Play();
   EXPECT_TRUE(a->isPlaying() && b->isPlaying());

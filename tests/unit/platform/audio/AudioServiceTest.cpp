@@ -1,0 +1,79 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "platform/audio/AudioService.h"
+#include "platform/services/Log.h"
+
+using namespace by;
+
+namespace {
+
+// Points SDL at an audio driver that does not exist, for the life of the object.
+class NoAudioDevice {
+ public:
+  NoAudioDevice() {
+    const char* old = std::getenv("SDL_AUDIODRIVER");
+    had_ = old != nullptr;
+    if (had_) old_ = old;
+    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
+  }
+  ~NoAudioDevice() {
+    if (had_)
+      setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
+    else
+      unsetenv("SDL_AUDIODRIVER");
+  }
+
+ private:
+  bool had_ = false;
+  std::string old_;
+};
+
+}  // namespace
+
+TEST(AudioServiceTest, WithoutADeviceTheGameStartsAndPlaysSilently) {
+  struct Case {
+    AudioBackendKind kind;
+    bool silent_after;
+    bool usable;
+  } cases[] = {{AudioBackendKind::Auto, true, true}, {AudioBackendKind::Mixer, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    Runtime::Reset();
+    Log::Clear();
+    NoAudioDevice none;
+    auto* audio = RT().AddService<AudioService>(c.kind);
+    EXPECT_TRUE(RT().StartServices()) << "a missing sound card never stops the game";
+    EXPECT_EQ(audio->silent(), c.silent_after);
+    EXPECT_EQ(audio->isOpen(), c.usable);
+    ASSERT_EQ(Log::Lines().size(), 1u);
+    EXPECT_EQ(Log::Lines()[0].rfind("audio device unavailable", 0), 0u) << Log::Lines()[0];
+    // Asking again does not retry the device or repeat the line.
+    int v = audio->AcquireVoice();
+    audio->Play(v, "sounds/click.wav", 1, false, "snd");
+    audio->Play(v, "sounds/click.wav", 1, false, "snd");
+    EXPECT_EQ(Log::Lines().size(), 1u);
+  }
+  Runtime::Reset();
+}
+
+TEST(AudioServiceTest, VoicesAreHandedOutOncePerSourceAndReused) {
+  Runtime::Reset();
+  auto* audio = RT().AddService<AudioService>(AudioBackendKind::Silent);
+  int a = audio->AcquireVoice(), b = audio->AcquireVoice(), c = audio->AcquireVoice();
+  EXPECT_EQ(a, 0);
+  EXPECT_EQ(b, 1);
+  EXPECT_EQ(c, 2);
+  audio->ReleaseVoice(b);
+  audio->ReleaseVoice(b);   // twice is harmless
+  audio->ReleaseVoice(99);  // and so is a voice never handed out
+  EXPECT_EQ(audio->AcquireVoice(), 1);
+  EXPECT_EQ(audio->AcquireVoice(), 3);
+  // Voice numbers that were never handed out play nothing.
+  EXPECT_FALSE(audio->Play(-1, "sounds/click.wav", 1, false, "snd"));
+  EXPECT_FALSE(audio->IsPlaying(-1));
+  EXPECT_FALSE(audio->IsPlaying(1000));
+  Runtime::Reset();
+}
