@@ -17,6 +17,8 @@ using audio_detail::PausableClock;
 
 class SilentBackend : public AudioBackend {
  public:
+  static constexpr size_t kMaxRecords = 10000;
+
   const char* Name() const override { return "silent"; }
   bool Open(std::string*) override { return true; }
   void Close() override { voices_.clear(); }
@@ -33,6 +35,9 @@ class SilentBackend : public AudioBackend {
     v.loop = r.loop;
     v.length = *length;
     v.started = clock_.Now(Time::unscaledTime);
+    // A long scripted run keeps its recent history, not every play since start-up.
+    if (records_.size() >= kMaxRecords)
+      records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
     records_.push_back({r.clip, r.source, r.volume, r.loop, Time::time});
     return true;
   }

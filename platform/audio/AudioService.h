@@ -102,8 +102,8 @@ class AudioService : public EngineService {
   bool silent() const;
   const char* backendName() const;
 
-  // Every play request the silent backend of the current service took, oldest first;
-  // empty when there is no service or it has a real device.
+  // The play requests the silent backend of the current service took, oldest first (the
+  // most recent several thousand); empty when there is no service or it has a real device.
   static const std::vector<PlayRecord>& silentLog();
   static void ClearSilentLog();
 

@@ -12,7 +12,8 @@ void AudioSource::Awake() {
 
 void AudioSource::Play() {
   AudioService* audio = AudioService::Current();
-  if (!audio || (gameObject() && gameObject()->isTemplate())) return;
+  // A switched-off source stays silent: nothing would stop it once it started.
+  if (!audio || !isActiveAndEnabled()) return;
   if (state_.voice < 0) state_.voice = audio->AcquireVoice();
   state_.applied_volume = volume;
   audio->Play(state_.voice, clip, volume, loop, gameObject() ? gameObject()->name : std::string());

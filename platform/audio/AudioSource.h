@@ -18,7 +18,8 @@ class AudioSource : public BehaviourOf<AudioSource> {
   bool playOnAwake = false;
 
   // Plays the clip from its beginning; a source that is already playing starts over.
-  // Without an audio service, or with a clip that cannot be read, nothing sounds.
+  // Without an audio service, on an inactive object or a disabled source, or with a clip
+  // that cannot be read, nothing sounds.
   void Play();
   void Stop();
   bool isPlaying() const;

@@ -77,3 +77,16 @@ TEST(AudioServiceTest, VoicesAreHandedOutOncePerSourceAndReused) {
   EXPECT_FALSE(audio->IsPlaying(1000));
   Runtime::Reset();
 }
+
+TEST(AudioServiceTest, TheSilentRecordKeepsRecentPlaysOfALongRun) {
+  Runtime::Reset();
+  auto* audio = RT().AddService<AudioService>(AudioBackendKind::Silent);
+  int v = audio->AcquireVoice();
+  for (int i = 0; i <= 10000; ++i) ASSERT_TRUE(audio->Play(v, "sounds/click.wav", 1, false, std::to_string(i)));
+  const auto& log = AudioService::silentLog();
+  EXPECT_LE(log.size(), 10000u);
+  EXPECT_GE(log.size(), 5000u);
+  EXPECT_EQ(log.back().source, "10000");
+  EXPECT_EQ(std::stoi(log.front().source), 10001 - static_cast<int>(log.size())) << "oldest dropped first";
+  Runtime::Reset();
+}

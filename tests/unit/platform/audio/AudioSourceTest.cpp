@@ -217,6 +217,13 @@ TEST_F(AudioSourceTest, SwitchedOffOrDestroyedSourcesFallSilentAndFreeTheirVoice
   gone->Play();
   off->gameObject()->SetActive(false);
   EXPECT_FALSE(off->isPlaying());
+  off->Play();
+  EXPECT_FALSE(off->isPlaying()) << "an inactive object's source does not start";
+  off->gameObject()->SetActive(true);
+  off->enabled = false;
+  off->Play();
+  EXPECT_FALSE(off->isPlaying()) << "nor does a disabled source";
+  off->enabled = true;
   Destroy(gone->gameObject());
   RT().Frame(0.05f);
   auto sounding = [audio] {
