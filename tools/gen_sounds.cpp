@@ -1,5 +1,6 @@
 // The game's sound effects and its music loop, synthesised from sines, filtered noise and
-// envelopes, written as 16-bit mono WAV files. Run by hand; outputs committed.
+// envelopes, written as 16-bit mono WAV files with a README.md listing them. Run by hand;
+// outputs committed.
 //
 //   g++ -std=c++20 -O2 -Wall -Wextra tools/gen_sounds.cpp -o /tmp/gen_sounds
 //   /tmp/gen_sounds assets/sounds        (the argument is the output folder)
@@ -412,26 +413,38 @@ int main(int argc, char** argv) {
     const char* name;
     Buffer (*make)();
     int rate;
+    const char* use;
   } outs[] = {
-      {"click.wav", Click, kEffectRate},
-      {"add_block.wav", AddBlock, kEffectRate},
-      {"delete_block.wav", DeleteBlock, kEffectRate},
-      {"rotate_block.wav", RotateBlock, kEffectRate},
-      {"jump.wav", Jump, kEffectRate},
-      {"land.wav", Land, kEffectRate},
-      {"pickup.wav", Pickup, kEffectRate},
-      {"error.wav", Error, kEffectRate},
-      {"coins.wav", Coins, kEffectRate},
-      {"hiscore.wav", HiScore, kEffectRate},
-      {"music.wav", Music, kMusicRate},
+      {"click.wav", Click, kEffectRate, "interface button: a small dry wooden tick"},
+      {"add_block.wav", AddBlock, kEffectRate, "a block placed: soft low thunk"},
+      {"delete_block.wav", DeleteBlock, kEffectRate, "a block broken: short gritty crunch"},
+      {"rotate_block.wav", RotateBlock, kEffectRate, "a block turned: three-step ratchet"},
+      {"jump.wav", Jump, kEffectRate, "the player jumps: quick round upward sweep"},
+      {"land.wav", Land, kEffectRate, "the player lands: muffled footfall"},
+      {"pickup.wav", Pickup, kEffectRate, "an item picked: two rising bell notes"},
+      {"error.wav", Error, kEffectRate, "a refused action: two soft low notes going down"},
+      {"coins.wav", Coins, kEffectRate, "coins added: two-note ding"},
+      {"hiscore.wav", HiScore, kEffectRate, "high score passed: rising arpeggio"},
+      {"music.wav", Music, kMusicRate, "calm music, loops without a seam (play it looped)"},
   };
+  std::ofstream readme(dir / "README.md");
+  readme << "# Sounds\n\n16-bit mono WAV, synthesised by `tools/gen_sounds.cpp` (edit it and run it\n"
+            "again rather than editing the files). Effects are 44.1 kHz; the music is 22.05 kHz.\n\n"
+            "| file | seconds | what it is |\n|---|---|---|\n";
   for (const Out& o : outs) {
     Buffer b = o.make();
     if (!WriteWav(dir / o.name, b, o.rate)) {
       std::fprintf(stderr, "cannot write %s\n", (dir / o.name).c_str());
       return 1;
     }
-    std::printf("%-18s %6.3f s %8zu bytes\n", o.name, double(b.size()) / o.rate, b.size() * 2 + 44);
+    char secs[32];
+    std::snprintf(secs, sizeof secs, "%.2f", double(b.size()) / o.rate);
+    readme << "| " << o.name << " | " << secs << " | " << o.use << " |\n";
+    std::printf("%-18s %6s s %8zu bytes\n", o.name, secs, b.size() * 2 + 44);
+  }
+  if (!readme) {
+    std::fprintf(stderr, "cannot write %s\n", (dir / "README.md").c_str());
+    return 1;
   }
   return 0;
 }

@@ -110,6 +110,7 @@ TEST(SoundAssetTest, EveryShippedSoundPlaysThroughBothBackends) {
     RT().StartServices();
     if (!audio->isOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
     for (const auto& e : std::filesystem::directory_iterator("assets/sounds")) {
+      if (e.path().extension() != ".wav") continue;
       std::string clip = "sounds/" + e.path().filename().string();
       SCOPED_TRACE(clip + " on " + audio->backendName());
       auto* src = RT().CreateObject("snd")->AddComponent<AudioSource>();
