@@ -14,6 +14,7 @@
 #include "platform/audio/AudioDetail.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
+#include "tests/unit/platform/audio/ScopedAudioDriver.h"
 
 using namespace by;
 
@@ -104,6 +105,7 @@ TEST(SoundAssetTest, MusicIsAQuietSeamlessLoopOfSmallSize) {
 }
 
 TEST(SoundAssetTest, EveryShippedSoundPlaysThroughBothBackends) {
+  ScopedAudioDriver quiet("dummy");
   for (AudioBackendKind kind : {AudioBackendKind::Silent, AudioBackendKind::Mixer}) {
     Runtime::Reset();
     auto* audio = RT().AddService<AudioService>(kind);

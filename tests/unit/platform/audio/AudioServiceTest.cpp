@@ -1,37 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <string>
 
 #include "platform/audio/AudioService.h"
 #include "platform/services/Log.h"
+#include "tests/unit/platform/audio/ScopedAudioDriver.h"
 
 using namespace by;
-
-namespace {
-
-// Points SDL at an audio driver that does not exist, for the life of the object.
-class NoAudioDevice {
- public:
-  NoAudioDevice() {
-    const char* old = std::getenv("SDL_AUDIODRIVER");
-    had_ = old != nullptr;
-    if (had_) old_ = old;
-    setenv("SDL_AUDIODRIVER", "no_such_driver", 1);
-  }
-  ~NoAudioDevice() {
-    if (had_)
-      setenv("SDL_AUDIODRIVER", old_.c_str(), 1);
-    else
-      unsetenv("SDL_AUDIODRIVER");
-  }
-
- private:
-  bool had_ = false;
-  std::string old_;
-};
-
-}  // namespace
 
 TEST(AudioServiceTest, WithoutADeviceTheGameStartsAndPlaysSilently) {
   struct Case {
@@ -43,7 +18,7 @@ TEST(AudioServiceTest, WithoutADeviceTheGameStartsAndPlaysSilently) {
     SCOPED_TRACE(static_cast<int>(c.kind));
     Runtime::Reset();
     Log::Clear();
-    NoAudioDevice none;
+    ScopedAudioDriver none("no_such_driver");
     auto* audio = RT().AddService<AudioService>(c.kind);
     EXPECT_TRUE(RT().StartServices()) << "a missing sound card never stops the game";
     EXPECT_EQ(audio->silent(), c.silent_after);

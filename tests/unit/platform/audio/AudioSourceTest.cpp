@@ -11,6 +11,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/services/Log.h"
+#include "tests/unit/platform/audio/ScopedAudioDriver.h"
 
 using namespace by;
 
@@ -288,6 +289,7 @@ TEST_F(AudioSourceTest, PlayOnAwakeStartsAtCreationAndWithoutAServiceNothingSoun
 // The real mixer on SDL's dummy driver: no sound card needed, but the same channel code
 // the game runs.
 TEST_F(AudioSourceTest, MixerBackendRestartsPausesAndFollowsVolumeOnItsChannels) {
+  ScopedAudioDriver quiet("dummy");
   auto* audio = RT().AddService<AudioService>(AudioBackendKind::Mixer);
   RT().StartServices();
   if (!audio->isOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
