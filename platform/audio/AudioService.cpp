@@ -2,23 +2,16 @@
 #include "platform/audio/AudioService.h"
 
 #include "platform/services/Log.h"
+#include "platform/store/Files.h"
 
 namespace by {
 namespace {
-
-std::string& AssetsDirStore() {
-  static std::string dir = "assets";
-  return dir;
-}
 
 std::unique_ptr<AudioBackend> MakeBackend(AudioBackendKind kind) {
   return kind == AudioBackendKind::Silent ? MakeSilentAudioBackend() : MakeMixerAudioBackend();
 }
 
 }  // namespace
-
-const std::string& AudioAssetsDir() { return AssetsDirStore(); }
-void SetAudioAssetsDir(const std::string& dir) { AssetsDirStore() = dir; }
 
 AudioService::AudioService(AudioBackendKind kind) : kind_(kind), backend_(MakeBackend(kind)) {}
 
@@ -90,7 +83,7 @@ bool AudioService::Play(int voice, const std::string& clip, float volume, bool l
   PlayRequest r;
   r.voice = voice;
   r.clip = clip;
-  r.path = AudioAssetsDir() + "/" + clip;
+  r.path = Assets::Path(clip);
   r.source = source;
   r.volume = volume;
   r.loop = loop;

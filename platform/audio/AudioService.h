@@ -11,11 +11,6 @@
 
 namespace by {
 
-// The folder clips are read from; a clip name is a path below it ("sounds/click.wav").
-// Defaults to "assets", relative to the working directory.
-const std::string& AudioAssetsDir();
-void SetAudioAssetsDir(const std::string& dir);
-
 // One play request, as the silent backend keeps it.
 struct PlayRecord {
   std::string clip;    // clip name as the source gave it
@@ -29,7 +24,7 @@ struct PlayRecord {
 struct PlayRequest {
   int voice = -1;
   std::string clip;  // as the source names it
-  std::string path;  // the file to read
+  std::string path;  // the file to read, in the assets folder
   std::string source;
   float volume = 1.0f;
   bool loop = false;
@@ -87,7 +82,8 @@ class AudioService : public EngineService {
   int AcquireVoice();
   void ReleaseVoice(int voice);
 
-  // Starts `clip` (a name below AudioAssetsDir) on `voice` from its beginning.
+  // Starts `clip` (a path below the assets folder, Paths::AssetsDir) on `voice` from its
+  // beginning.
   // NOTE: opens the device on first use if the service was never started.
   bool Play(int voice, const std::string& clip, float volume, bool loop,
             const std::string& source);

@@ -14,6 +14,7 @@
 #include "platform/audio/AudioDetail.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/store/Files.h"
 #include "tests/unit/platform/audio/ScopedAudioDriver.h"
 
 using namespace by;
@@ -60,7 +61,7 @@ TEST(SoundAssetTest, EffectsAreShortAudibleUnclippedAndStartAndEndInSilence) {
     SCOPED_TRACE(c.name);
     Clip clip;
     std::string error;
-    ASSERT_TRUE(Load(std::string("assets/sounds/") + c.name + ".wav", &clip, &error)) << error;
+    ASSERT_TRUE(Load(Assets::Path(std::string("sounds/") + c.name + ".wav"), &clip, &error)) << error;
     EXPECT_EQ(clip.info.sample_rate, 44100);
     EXPECT_GT(clip.info.seconds, 0.03);
     EXPECT_LE(clip.info.seconds, c.max_seconds) << "an effect that lingers muddies the next one";
@@ -75,7 +76,7 @@ TEST(SoundAssetTest, EffectsAreShortAudibleUnclippedAndStartAndEndInSilence) {
 TEST(SoundAssetTest, MusicIsAQuietSeamlessLoopOfSmallSize) {
   Clip music;
   std::string error;
-  ASSERT_TRUE(Load("assets/sounds/music.wav", &music, &error)) << error;
+  ASSERT_TRUE(Load(Assets::Path("sounds/music.wav"), &music, &error)) << error;
   EXPECT_EQ(music.info.sample_rate, 22050);
   EXPECT_GE(music.info.seconds, 20.0);
   EXPECT_LE(music.info.seconds, 30.0);
@@ -100,7 +101,7 @@ TEST(SoundAssetTest, MusicIsAQuietSeamlessLoopOfSmallSize) {
   EXPECT_NEAR(head / tail, 1.0, 0.35);
 
   uintmax_t total = 0;
-  for (const auto& e : std::filesystem::directory_iterator("assets/sounds")) total += e.file_size();
+  for (const auto& e : std::filesystem::directory_iterator(Assets::Path("sounds"))) total += e.file_size();
   EXPECT_LT(total, 3u * 1024 * 1024);
 }
 
@@ -111,7 +112,7 @@ TEST(SoundAssetTest, EveryShippedSoundPlaysThroughBothBackends) {
     auto* audio = RT().AddService<AudioService>(kind);
     RT().StartServices();
     if (!audio->isOpen()) GTEST_SKIP() << "no audio device, not even SDL's dummy one";
-    for (const auto& e : std::filesystem::directory_iterator("assets/sounds")) {
+    for (const auto& e : std::filesystem::directory_iterator(Assets::Path("sounds"))) {
       if (e.path().extension() != ".wav") continue;
       std::string clip = "sounds/" + e.path().filename().string();
       SCOPED_TRACE(clip + " on " + audio->backendName());

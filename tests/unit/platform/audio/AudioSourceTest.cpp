@@ -11,6 +11,7 @@
 #include "platform/audio/AudioService.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/services/Log.h"
+#include "platform/store/Files.h"
 #include "tests/unit/platform/audio/ScopedAudioDriver.h"
 
 using namespace by;
@@ -50,12 +51,12 @@ class AudioSourceTest : public ::testing::Test {
     std::filesystem::create_directories(dir_ / "sounds");
     WriteWav(dir_ / "sounds/one.wav", 1.0);
     WriteWav(dir_ / "sounds/half.wav", 0.5);
-    saved_dir_ = AudioAssetsDir();
-    SetAudioAssetsDir(dir_.string());
+    saved_dir_ = Paths::AssetsDir();
+    Paths::SetAssetsDir(dir_.string());
   }
   void TearDown() override {
     Runtime::Reset();  // closes the device before the clips go
-    SetAudioAssetsDir(saved_dir_);
+    Paths::SetAssetsDir(saved_dir_);
     std::filesystem::remove_all(dir_);
   }
   AudioService* Silent() {
