@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/render/ResourceVersion.h"
 #include "platform/runtime/Math.h"
 
 namespace by {
@@ -37,13 +38,14 @@ class Mesh {
   void RecalculateNormals();
   void RecalculateBounds();
   void Clear();
-  // Bumped on every change the renderer must upload again.
+  // Bumped on every change the renderer must upload again. Versions come from one
+  // process-wide counter, so a new mesh at a freed mesh's address never matches its version.
   uint64_t version() const { return version_; }
-  void MarkChanged() { ++version_; }
+  void MarkChanged() { version_ = NextResourceVersion(); }
   int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
 
  private:
-  uint64_t version_ = 1;
+  uint64_t version_ = NextResourceVersion();
 };
 
 }  // namespace by

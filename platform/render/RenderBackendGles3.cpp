@@ -1,0 +1,614 @@
+// The GLES3 backend: uploads meshes and textures when their version changes, draws the
+// shadow map, sky, solid and translucent meshes and the canvas into one frame image (an
+// offscreen framebuffer, so screenshots read the finished frame at any time), and copies
+// it to the window. Every GL object can be forgotten when the context is lost and is made
+// again lazily. Main thread, with the GL context current.
+#include <EGL/egl.h>
+#include <GLES3/gl3.h>
+
+#include <cstddef>
+#include <cstring>
+#include <unordered_map>
+
+#include "platform/render/GlesShaders.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/TileMips.h"
+#include "platform/services/Log.h"
+
+namespace by {
+
+namespace {
+
+struct GpuMesh {
+  GLuint vao = 0, vbo = 0, ibo = 0;
+  GLsizei indexCount = 0;
+  uint64_t version = 0;
+  std::weak_ptr<Mesh> owner;  // the entry goes when the mesh does
+};
+
+struct GpuTexture {
+  GLuint id = 0;
+  uint64_t version = 0;
+  int64_t lastUsed = 0;
+};
+
+struct Vertex {
+  float pos[3];
+  float normal[3];
+  float uv[2];
+  uint8_t color[4];
+};
+
+GLuint Compile(GLenum type, const char* src, std::string* err) {
+  GLuint s = glCreateShader(type);
+  glShaderSource(s, 1, &src, nullptr);
+  glCompileShader(s);
+  GLint ok = 0;
+  glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetShaderInfoLog(s, sizeof log, nullptr, log);
+    if (err) *err = std::string("shader: ") + log;
+    glDeleteShader(s);
+    return 0;
+  }
+  return s;
+}
+
+GLuint Link(const char* vs, const char* fs, std::string* err) {
+  GLuint v = Compile(GL_VERTEX_SHADER, vs, err);
+  if (!v) return 0;
+  GLuint f = Compile(GL_FRAGMENT_SHADER, fs, err);
+  if (!f) {
+    glDeleteShader(v);
+    return 0;
+  }
+  GLuint p = glCreateProgram();
+  glAttachShader(p, v);
+  glAttachShader(p, f);
+  glLinkProgram(p);
+  glDeleteShader(v);
+  glDeleteShader(f);
+  GLint ok = 0;
+  glGetProgramiv(p, GL_LINK_STATUS, &ok);
+  if (!ok) {
+    char log[2048] = {};
+    glGetProgramInfoLog(p, sizeof log, nullptr, log);
+    if (err) *err = std::string("program: ") + log;
+    glDeleteProgram(p);
+    return 0;
+  }
+  return p;
+}
+
+// Uniform locations looked up once per program.
+struct SceneProgram {
+  GLuint id = 0;
+  GLint model, normalMat, viewProj, lightViewProj, normalOffset, tex, shadowMap, color, useTex, cutoff, translucent,
+      lit, shadowMode, shadowStrength, shadowTexel, shadowFade, toLight, lightColor, ambient, cameraPos, fogColor, fog;
+  void Locate() {
+    auto L = [this](const char* n) { return glGetUniformLocation(id, n); };
+    model = L("u_model");
+    normalMat = L("u_normalMat");
+    viewProj = L("u_viewProj");
+    lightViewProj = L("u_lightViewProj");
+    normalOffset = L("u_normalOffset");
+    tex = L("u_tex");
+    shadowMap = L("u_shadowMap");
+    color = L("u_color");
+    useTex = L("u_useTex");
+    cutoff = L("u_cutoff");
+    translucent = L("u_translucent");
+    lit = L("u_lit");
+    shadowMode = L("u_shadowMode");
+    shadowStrength = L("u_shadowStrength");
+    shadowTexel = L("u_shadowTexel");
+    shadowFade = L("u_shadowFade");
+    toLight = L("u_toLight");
+    lightColor = L("u_lightColor");
+    ambient = L("u_ambient");
+    cameraPos = L("u_cameraPos");
+    fogColor = L("u_fogColor");
+    fog = L("u_fog");
+  }
+};
+
+class Gles3Backend : public RenderBackend {
+ public:
+  ~Gles3Backend() override = default;
+  const char* Name() const override { return "gles3"; }
+
+  bool Init(std::string* error) override {
+    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+      if (error) *error = "no current GL context";
+      return false;
+    }
+    return EnsureResources(error);
+  }
+
+  void Shutdown() override {
+    if (eglGetCurrentContext() != EGL_NO_CONTEXT) DeleteAll();
+    ForgetGpuObjects();
+  }
+
+  void ForgetGpuObjects() override {
+    meshes_.clear();
+    textures_.clear();
+    scene_ = {};
+    shadowProg_ = skyProg_ = uiProg_ = 0;
+    shadowFbo_ = shadowTex_ = 0;
+    shadowSize_ = 0;
+    frameFbo_ = frameColor_ = frameDepth_ = 0;
+    frameW_ = frameH_ = 0;
+    white_ = 0;
+    skyVao_ = uiVao_ = uiVbo_ = uiIbo_ = 0;
+    ready_ = false;
+    hasFrame_ = false;
+  }
+
+  size_t residentMeshes() const override { return meshes_.size(); }
+  size_t residentTextures() const override { return textures_.size(); }
+
+  void DrawFrame(const FrameData& f, const UiDrawList& ui, RenderStats& stats) override {
+    std::string err;
+    if (!EnsureResources(&err)) {
+      if (!reportedFailure_) Log::Write("renderer gles3: " + err);
+      reportedFailure_ = true;
+      return;
+    }
+    ++frame_;
+    stats_ = &stats;
+    int w = f.width > 0 ? f.width : 1, h = f.height > 0 ? f.height : 1;
+    EnsureFrameTarget(w, h);
+    bool shadows = f.hasCamera && f.hasLight && f.shadows != LightShadows::None;
+    if (shadows) DrawShadowMap(f);
+
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glViewport(0, 0, w, h);
+    glDepthMask(GL_TRUE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (f.hasCamera) {
+      DrawSky(f);
+      DrawScene(f, shadows);
+    }
+    DrawUi(ui, w, h);
+    stats.ui_commands = static_cast<int>(ui.cmds.size());
+    hasFrame_ = true;
+    if (frame_ % 60 == 0) Evict();
+    stats_ = nullptr;
+  }
+
+  void Present() override {
+    if (!hasFrame_) return;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, frameW_, frameH_, 0, 0, frameW_, frameH_, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+  }
+
+  bool ReadPixels(std::vector<uint8_t>& rgba, int& width, int& height) override {
+    if (!hasFrame_ || !frameFbo_) return false;
+    width = frameW_;
+    height = frameH_;
+    rgba.resize(static_cast<size_t>(width) * height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, frameFbo_);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return true;
+  }
+
+ private:
+  // ---- resources -----------------------------------------------------------------------
+  bool EnsureResources(std::string* err) {
+    if (ready_) return true;
+    scene_.id = Link(gles_shaders::kSceneVs, gles_shaders::kSceneFs, err);
+    if (!scene_.id) return false;
+    scene_.Locate();
+    shadowProg_ = Link(gles_shaders::kShadowVs, gles_shaders::kShadowFs, err);
+    skyProg_ = Link(gles_shaders::kSkyVs, gles_shaders::kSkyFs, err);
+    uiProg_ = Link(gles_shaders::kUiVs, gles_shaders::kUiFs, err);
+    if (!shadowProg_ || !skyProg_ || !uiProg_) return false;
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &white_);
+    glBindTexture(GL_TEXTURE_2D, white_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    SetSampling(false, false);
+    glGenVertexArrays(1, &skyVao_);
+    glGenVertexArrays(1, &uiVao_);
+    glGenBuffers(1, &uiVbo_);
+    glGenBuffers(1, &uiIbo_);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, pos)));
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, uv)));
+    glVertexAttribPointer(2, 4, GL_FLOAT, GL_FALSE, sizeof(UiVertex), reinterpret_cast<void*>(offsetof(UiVertex, color)));
+    glBindVertexArray(0);
+    ready_ = true;
+    reportedFailure_ = false;
+    return true;
+  }
+
+  void DeleteAll() {
+    for (auto& [m, g] : meshes_) DeleteMesh(g);
+    for (auto& [t, g] : textures_) glDeleteTextures(1, &g.id);
+    if (scene_.id) glDeleteProgram(scene_.id);
+    for (GLuint p : {shadowProg_, skyProg_, uiProg_})
+      if (p) glDeleteProgram(p);
+    if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
+    if (shadowTex_) glDeleteTextures(1, &shadowTex_);
+    if (frameFbo_) glDeleteFramebuffers(1, &frameFbo_);
+    if (frameColor_) glDeleteRenderbuffers(1, &frameColor_);
+    if (frameDepth_) glDeleteRenderbuffers(1, &frameDepth_);
+    if (white_) glDeleteTextures(1, &white_);
+    if (skyVao_) glDeleteVertexArrays(1, &skyVao_);
+    if (uiVao_) glDeleteVertexArrays(1, &uiVao_);
+    if (uiVbo_) glDeleteBuffers(1, &uiVbo_);
+    if (uiIbo_) glDeleteBuffers(1, &uiIbo_);
+  }
+
+  static void DeleteMesh(GpuMesh& g) {
+    if (g.vao) glDeleteVertexArrays(1, &g.vao);
+    if (g.vbo) glDeleteBuffers(1, &g.vbo);
+    if (g.ibo) glDeleteBuffers(1, &g.ibo);
+    g = {};
+  }
+
+  // Meshes whose owner is gone and textures unused for a while are freed.
+  void Evict() {
+    for (auto it = meshes_.begin(); it != meshes_.end();)
+      if (it->second.owner.expired()) {
+        DeleteMesh(it->second);
+        it = meshes_.erase(it);
+      } else {
+        ++it;
+      }
+    for (auto it = textures_.begin(); it != textures_.end();)
+      if (frame_ - it->second.lastUsed > 600) {
+        glDeleteTextures(1, &it->second.id);
+        it = textures_.erase(it);
+      } else {
+        ++it;
+      }
+  }
+
+  void EnsureFrameTarget(int w, int h) {
+    if (frameFbo_ && frameW_ == w && frameH_ == h) return;
+    if (!frameFbo_) {
+      glGenFramebuffers(1, &frameFbo_);
+      glGenRenderbuffers(1, &frameColor_);
+      glGenRenderbuffers(1, &frameDepth_);
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, frameColor_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, w, h);
+    glBindRenderbuffer(GL_RENDERBUFFER, frameDepth_);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, w, h);
+    glBindFramebuffer(GL_FRAMEBUFFER, frameFbo_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, frameColor_);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, frameDepth_);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Write("renderer gles3: frame target incomplete");
+    frameW_ = w;
+    frameH_ = h;
+    hasFrame_ = false;
+  }
+
+  void EnsureShadowTarget(int size) {
+    if (shadowFbo_ && shadowSize_ == size) return;
+    if (!shadowFbo_) {
+      glGenFramebuffers(1, &shadowFbo_);
+      glGenTextures(1, &shadowTex_);
+    }
+    glBindTexture(GL_TEXTURE_2D, shadowTex_);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+    // Linear compare filtering gives a 2 x 2 PCF from one lookup.
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex_, 0);
+    GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Write("renderer gles3: shadow target incomplete");
+    shadowSize_ = size;
+  }
+
+  static void SetSampling(bool nearest, bool mips) {
+    GLint mag = nearest ? GL_NEAREST : GL_LINEAR;
+    GLint min = mips ? (nearest ? GL_NEAREST_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_LINEAR) : mag;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+  }
+
+  // The GL texture of `t`, uploaded again when its version changed.
+  GLuint Texture(const Texture2D* t) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->pixels.size() < static_cast<size_t>(t->width) * t->height * 4)
+      return white_;
+    GpuTexture& g = textures_[t];
+    g.lastUsed = frame_;
+    if (g.id && g.version == t->version()) return g.id;
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (t->tile_size > 0) {
+      // An atlas: mip levels made inside each tile (TileMips.h) and capped at one texel
+      // per tile, so neither filtering nor distance can mix neighbouring tiles.
+      std::vector<MipLevel> levels = BuildTileMips(*t, t->tile_size);
+      for (size_t i = 0; i < levels.size(); ++i)
+        glTexImage2D(GL_TEXTURE_2D, static_cast<GLint>(i), GL_RGBA8, levels[i].width, levels[i].height, 0, GL_RGBA,
+                     GL_UNSIGNED_BYTE, levels[i].rgba.data());
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, static_cast<GLint>(levels.size() - 1));
+      SetSampling(t->nearest, levels.size() > 1);
+    } else {
+      glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE, t->pixels.data());
+      if (t->mipmaps) glGenerateMipmap(GL_TEXTURE_2D);
+      glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, t->mipmaps ? 1000 : 0);
+      SetSampling(t->nearest, t->mipmaps);
+    }
+    g.version = t->version();
+    if (stats_) ++stats_->uploads;
+    return g.id;
+  }
+
+  // The GL buffers of a mesh, uploaded again when its version changed.
+  GpuMesh* MeshBuffers(const std::shared_ptr<Mesh>& mesh) {
+    const Mesh& m = *mesh;
+    GpuMesh& g = meshes_[&m];
+    if (g.vao && g.version == m.version() && !g.owner.expired() && g.owner.lock() == mesh) return &g;
+    if (!g.vao) {
+      glGenVertexArrays(1, &g.vao);
+      glGenBuffers(1, &g.vbo);
+      glGenBuffers(1, &g.ibo);
+    }
+    g.owner = mesh;
+    g.version = m.version();
+    size_t n = m.vertices.size();
+    bool haveNormals = m.normals.size() == n;
+    std::vector<Vector3> normals;
+    if (!haveNormals) normals = FaceNormals(m);
+    std::vector<Vertex> verts(n);
+    for (size_t i = 0; i < n; ++i) {
+      Vertex& v = verts[i];
+      std::memcpy(v.pos, &m.vertices[i], sizeof v.pos);
+      const Vector3& nn = haveNormals ? m.normals[i] : normals[i];
+      std::memcpy(v.normal, &nn, sizeof v.normal);
+      Vector2 uv = i < m.uv.size() ? m.uv[i] : Vector2(0.0f);
+      v.uv[0] = uv.x;
+      v.uv[1] = uv.y;
+      Vector4 c = i < m.colors.size() ? glm::clamp(m.colors[i], 0.0f, 1.0f) : Vector4(1.0f);
+      for (int k = 0; k < 4; ++k) v.color[k] = static_cast<uint8_t>(c[k] * 255.0f + 0.5f);
+    }
+    // Triangles naming a vertex that does not exist are dropped, not sent to the GPU.
+    std::vector<uint32_t> idx;
+    idx.reserve(m.triangles.size());
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+      int a = m.triangles[t], b = m.triangles[t + 1], c = m.triangles[t + 2];
+      if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n || static_cast<size_t>(c) >= n)
+        continue;
+      idx.insert(idx.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, pos)));
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(idx.size());
+    if (stats_) ++stats_->uploads;
+    return &g;
+  }
+
+  // Normals for a mesh that has none: each vertex gets the sum of its triangles' normals.
+  static std::vector<Vector3> FaceNormals(const Mesh& m) {
+    std::vector<Vector3> out(m.vertices.size(), Vector3(0.0f));
+    size_t n = m.vertices.size();
+    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
+      int a = m.triangles[t], b = m.triangles[t + 1], c = m.triangles[t + 2];
+      if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n || static_cast<size_t>(c) >= n)
+        continue;
+      Vector3 fn = glm::cross(m.vertices[b] - m.vertices[a], m.vertices[c] - m.vertices[a]);
+      out[a] += fn;
+      out[b] += fn;
+      out[c] += fn;
+    }
+    for (auto& v : out) {
+      float l = glm::length(v);
+      v = l > 1e-12f ? v / l : Vector3(0, 1, 0);
+    }
+    return out;
+  }
+
+  // ---- passes --------------------------------------------------------------------------
+  void DrawShadowMap(const FrameData& f) {
+    EnsureShadowTarget(f.shadowResolution);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
+    glViewport(0, 0, shadowSize_, shadowSize_);
+    glDepthMask(GL_TRUE);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LESS);
+    glDisable(GL_BLEND);
+    // Thin surfaces (plants, water-free leaves) cast from both sides.
+    glDisable(GL_CULL_FACE);
+    // Slope-scaled bias: steep surfaces, where acne starts, get pushed back the most.
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(shadowProg_);
+    GLint mvp = glGetUniformLocation(shadowProg_, "u_mvp");
+    GLint cutoff = glGetUniformLocation(shadowProg_, "u_cutoff");
+    glUniform1i(glGetUniformLocation(shadowProg_, "u_tex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    for (const DrawItem& d : f.casters) {
+      GpuMesh* g = MeshBuffers(*d.mesh);
+      if (!g->indexCount) continue;
+      bool cut = d.material && d.material->kind == MaterialKind::AlphaCut && d.material->texture;
+      glUniform1f(cutoff, cut ? d.material->cutoff : -1.0f);
+      glBindTexture(GL_TEXTURE_2D, cut ? Texture(d.material->texture.get()) : white_);
+      Matrix4x4 m = f.lightViewProj * d.model;
+      glUniformMatrix4fv(mvp, 1, GL_FALSE, &m[0][0]);
+      glBindVertexArray(g->vao);
+      glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+    glBindVertexArray(0);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+  }
+
+  void DrawSky(const FrameData& f) {
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glUseProgram(skyProg_);
+    Matrix4x4 inv = glm::inverse(f.viewProj);
+    glUniformMatrix4fv(glGetUniformLocation(skyProg_, "u_invViewProj"), 1, GL_FALSE, &inv[0][0]);
+    glUniform3fv(glGetUniformLocation(skyProg_, "u_horizon"), 1, &f.skyHorizon[0]);
+    glUniform3fv(glGetUniformLocation(skyProg_, "u_top"), 1, &f.skyTop[0]);
+    glBindVertexArray(skyVao_);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    glBindVertexArray(0);
+    glDepthMask(GL_TRUE);
+  }
+
+  void DrawScene(const FrameData& f, bool shadows) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // A triangle's visible side is where (p1 - p0) x (p2 - p0) points; with the
+    // left-handed projection that side winds clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    glUseProgram(scene_.id);
+    const SceneProgram& p = scene_;
+    glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
+    glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, &f.lightViewProj[0][0]);
+    glUniform1i(p.tex, 0);
+    glUniform1i(p.shadowMap, 1);
+    Vector3 toLight = -f.lightDir;
+    glUniform3fv(p.toLight, 1, &toLight[0]);
+    glUniform3fv(p.lightColor, 1, &f.lightColor[0]);
+    glUniform3fv(p.ambient, 1, &f.ambient[0]);
+    glUniform3fv(p.cameraPos, 1, &f.cameraPos[0]);
+    glUniform3fv(p.fogColor, 1, &f.skyHorizon[0]);
+    glUniform2f(p.fog, f.fogStart, f.fogEnd);
+    glUniform1f(p.shadowStrength, f.shadowStrength);
+    glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
+    glUniform1f(p.normalOffset, shadows ? f.shadowTexelWorld * 1.5f : 0.0f);
+    // Shadows fade out over the last part of the light's box instead of ending in a line.
+    float reach = std::max(1.0f, f.shadowTexelWorld * static_cast<float>(f.shadowResolution) * 0.5f / 0.8f);
+    glUniform2f(p.shadowFade, reach * 0.8f, reach);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
+    glActiveTexture(GL_TEXTURE0);
+    int shadowMode = !shadows ? 0 : f.shadows == LightShadows::Soft ? 2 : 1;
+
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+    glUniform1i(p.translucent, 0);
+    for (const DrawItem& d : f.opaque) DrawItemLit(f, d, shadowMode);
+    // Translucent after every solid mesh, far to near, testing but not writing depth.
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    glUniform1i(p.translucent, 1);
+    for (const DrawItem& d : f.translucent) DrawItemLit(f, d, shadowMode);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glActiveTexture(GL_TEXTURE0);
+  }
+
+  void DrawItemLit(const FrameData& f, const DrawItem& d, int shadowMode) {
+    (void)f;
+    const SceneProgram& p = scene_;
+    GpuMesh* g = MeshBuffers(*d.mesh);
+    if (!g->indexCount) return;
+    static const Material kDefault;
+    const Material& mat = d.material ? *d.material : kDefault;
+    glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
+    glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
+    glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &nm[0][0]);
+    glUniform4fv(p.color, 1, &mat.color[0]);
+    glUniform1i(p.useTex, mat.texture ? 1 : 0);
+    glBindTexture(GL_TEXTURE_2D, mat.texture ? Texture(mat.texture.get()) : white_);
+    glUniform1f(p.cutoff, mat.kind == MaterialKind::AlphaCut ? mat.cutoff : -1.0f);
+    glUniform1i(p.lit, mat.lit ? 1 : 0);
+    glUniform1i(p.shadowMode, d.receiveShadows ? shadowMode : 0);
+    glBindVertexArray(g->vao);
+    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    if (stats_) stats_->triangles += g->indexCount / 3;
+  }
+
+  void DrawUi(const UiDrawList& ui, int w, int h) {
+    if (ui.cmds.empty() || ui.vertices.empty()) return;
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    // Mirrored panels (negative scale) wind the other way; the canvas culls nothing.
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glUseProgram(uiProg_);
+    glUniform2f(glGetUniformLocation(uiProg_, "u_screen"), static_cast<float>(w), static_cast<float>(h));
+    glUniform1i(glGetUniformLocation(uiProg_, "u_tex"), 0);
+    glActiveTexture(GL_TEXTURE0);
+    glBindVertexArray(uiVao_);
+    glBindBuffer(GL_ARRAY_BUFFER, uiVbo_);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.vertices.size() * sizeof(UiVertex)), ui.vertices.data(),
+                 GL_STREAM_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, uiIbo_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(ui.indices.size() * sizeof(uint32_t)), ui.indices.data(),
+                 GL_STREAM_DRAW);
+    for (const UiDrawCmd& c : ui.cmds) {
+      if (!c.index_count || c.first_index + c.index_count > ui.indices.size()) continue;
+      glBindTexture(GL_TEXTURE_2D, Texture(c.texture));
+      glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.index_count), GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(c.first_index) * sizeof(uint32_t)));
+    }
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+  }
+
+  bool ready_ = false;
+  bool reportedFailure_ = false;
+  bool hasFrame_ = false;
+  int64_t frame_ = 0;
+  RenderStats* stats_ = nullptr;
+  SceneProgram scene_;
+  GLuint shadowProg_ = 0, skyProg_ = 0, uiProg_ = 0;
+  GLuint shadowFbo_ = 0, shadowTex_ = 0;
+  int shadowSize_ = 0;
+  GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
+  int frameW_ = 0, frameH_ = 0;
+  GLuint white_ = 0;
+  GLuint skyVao_ = 0, uiVao_ = 0, uiVbo_ = 0, uiIbo_ = 0;
+  std::unordered_map<const Mesh*, GpuMesh> meshes_;
+  std::unordered_map<const Texture2D*, GpuTexture> textures_;
+};
+
+}  // namespace
+
+std::unique_ptr<RenderBackend> MakeGles3Backend() { return std::make_unique<Gles3Backend>(); }
+
+}  // namespace by

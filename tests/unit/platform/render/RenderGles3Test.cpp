@@ -1,0 +1,224 @@
+// Renders a known scene offscreen through the GLES3 backend and checks the colours of
+// chosen pixels: a lit face, a shadowed floor, an alpha-cut hole, culled back faces, fog.
+// Skipped where no GL context can be made.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+#include "platform/runtime/Runtime.h"
+
+namespace by {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+std::shared_ptr<Mesh> Quad(Vector3 p0, Vector3 p1, Vector3 p2, Vector3 p3) {
+  auto m = std::make_shared<Mesh>();
+  m->vertices = {p0, p1, p2, p3};
+  m->uv = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  m->triangles = {0, 2, 1, 0, 3, 2};  // as the chunk mesher: visible toward (p2 - p0) x (p1 - p0)
+  m->RecalculateNormals();
+  m->RecalculateBounds();
+  return m;
+}
+
+// A unit-free box from lo to hi, each face its own four vertices, faces seen from outside.
+std::shared_ptr<Mesh> Box(Vector3 lo, Vector3 hi) {
+  auto m = std::make_shared<Mesh>();
+  auto face = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d) {
+    int n = static_cast<int>(m->vertices.size());
+    m->vertices.insert(m->vertices.end(), {a, b, c, d});
+    m->uv.insert(m->uv.end(), {{0, 0}, {1, 0}, {1, 1}, {0, 1}});
+    m->triangles.insert(m->triangles.end(), {n, n + 2, n + 1, n, n + 3, n + 2});
+  };
+  float x0 = lo.x, y0 = lo.y, z0 = lo.z, x1 = hi.x, y1 = hi.y, z1 = hi.z;
+  face({x0, y0, z0}, {x1, y0, z0}, {x1, y1, z0}, {x0, y1, z0});  // -z
+  face({x1, y0, z1}, {x0, y0, z1}, {x0, y1, z1}, {x1, y1, z1});  // +z
+  face({x0, y1, z0}, {x1, y1, z0}, {x1, y1, z1}, {x0, y1, z1});  // top
+  face({x0, y0, z1}, {x1, y0, z1}, {x1, y0, z0}, {x0, y0, z0});  // bottom
+  face({x1, y0, z0}, {x1, y0, z1}, {x1, y1, z1}, {x1, y1, z0});  // +x
+  face({x0, y0, z1}, {x0, y0, z0}, {x0, y1, z0}, {x0, y1, z1});  // -x
+  m->RecalculateNormals();
+  m->RecalculateBounds();
+  return m;
+}
+
+class RenderGles3Test : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Runtime::Reset();
+    WindowConfig cfg;
+    cfg.headless = true;
+    cfg.width = 320;
+    cfg.height = 240;
+    std::string err;
+    if (!window_.Open(cfg, &err)) GTEST_SKIP() << "no GL context: " << err;
+    render_ = RT().AddService<RenderService>(MakeGles3Backend(), &window_);
+    if (!RT().StartServices()) GTEST_SKIP() << "GLES3 renderer did not start";
+
+    GameObject* cam = RT().CreateObject("Main Camera");
+    cam->tag = "MainCamera";
+    cam->transform.SetPosition({0, 4, -10});
+    cam->transform.SetRotation(LookRotation(Vector3(0, 0, 0) - Vector3(0, 4, -10)));
+    camera_ = cam->AddComponent<Camera>();
+    camera_->farClipPlane = 100;
+    camera_->fogStart = 40;
+    camera_->fogEnd = 60;
+    camera_->backgroundColor = {0.5f, 0.7f, 0.9f, 1};
+    camera_->skyTopColor = {0.5f, 0.7f, 0.9f, 1};  // a flat sky keeps the expected colour simple
+
+    GameObject* sun = RT().CreateObject("Sun");
+    sun->transform.SetRotation(LookRotation(Vector3(1, -1.5f, 1)));
+    light_ = sun->AddComponent<Light>();
+    light_->color = {1, 1, 1, 1};
+    light_->ambient = {0.3f, 0.3f, 0.3f, 1};
+    light_->shadows = LightShadows::Hard;
+
+    Add("Floor", Quad({-10, 0, -10}, {10, 0, -10}, {10, 0, 10}, {-10, 0, 10}), MakeMaterial(MaterialKind::Object, nullptr, {0.8f, 0.8f, 0.8f, 1}));
+    Add("Cube", Box({-1, 0, -1}, {1, 2, 1}), MakeMaterial(MaterialKind::Opaque, nullptr, {1, 0, 0, 1}));
+    // High up, in front of the sky: a 2 x 1 texture, left texel solid green, right one clear.
+    auto tex = std::make_shared<Texture2D>();
+    const uint8_t px[8] = {0, 255, 0, 255, 0, 255, 0, 0};
+    tex->Create(2, 1, px);
+    Add("Leaves", Quad({-4, 3.8f, 0}, {-2, 3.8f, 0}, {-2, 5.3f, 0}, {-4, 5.3f, 0}), MakeMaterial(MaterialKind::AlphaCut, tex));
+    // The same square shape seen from its back: it must not be drawn at all.
+    Add("BackFacing", Quad({2, 3.8f, 0}, {2, 5.3f, 0}, {4, 5.3f, 0}, {4, 3.8f, 0}), MakeMaterial(MaterialKind::Opaque, nullptr, {0, 0, 1, 1}));
+    // Far beyond the fog's end (but inside the far clip): only fog colour remains.
+    Add("Far", Box({-3, 0, 62}, {3, 30, 64}), MakeMaterial(MaterialKind::Opaque, nullptr, {1, 1, 0, 1}));
+  }
+
+  void TearDown() override {
+    Runtime::Reset();  // stops the renderer while its context is still there
+    window_.Close();
+  }
+
+  GameObject* Add(const std::string& name, std::shared_ptr<Mesh> mesh, MaterialPtr mat) {
+    GameObject* go = RT().CreateObject(name);
+    go->AddComponent<MeshFilter>()->mesh = std::move(mesh);
+    go->AddComponent<MeshRenderer>()->material = std::move(mat);
+    return go;
+  }
+
+  void Draw() {
+    RT().Frame(1.0f / 60.0f);
+    ASSERT_TRUE(render_->ReadPixels(pixels_, w_, h_));
+  }
+
+  Rgb At(Vector3 world) const {
+    Vector3 s = camera_->WorldToScreenPoint(world);
+    int x = static_cast<int>(s.x), y = static_cast<int>(s.y);
+    EXPECT_TRUE(x >= 0 && y >= 0 && x < w_ && y < h_) << "off screen: " << x << "," << y;
+    x = std::clamp(x, 0, w_ - 1);
+    y = std::clamp(y, 0, h_ - 1);
+    const uint8_t* p = &pixels_[(static_cast<size_t>(y) * w_ + x) * 4];
+    return {p[0], p[1], p[2]};
+  }
+
+  static int Luma(Rgb c) { return c.r + c.g + c.b; }
+
+  Window window_;
+  RenderService* render_ = nullptr;
+  Camera* camera_ = nullptr;
+  Light* light_ = nullptr;
+  std::vector<uint8_t> pixels_;
+  int w_ = 0, h_ = 0;
+};
+
+const Rgb kSky{128, 179, 230};
+
+void ExpectNear(Rgb got, Rgb want, int tol, const char* what) {
+  EXPECT_NEAR(got.r, want.r, tol) << what;
+  EXPECT_NEAR(got.g, want.g, tol) << what;
+  EXPECT_NEAR(got.b, want.b, tol) << what;
+}
+
+TEST_F(RenderGles3Test, KnownSceneHasExpectedColours) {
+  Draw();
+  EXPECT_EQ(w_, 320);
+  EXPECT_EQ(h_, 240);
+  EXPECT_EQ(Screen::width, 320);
+
+  // The cube's -z face looks at the camera and at the light: bright red.
+  Rgb face = At({0, 1, -1});
+  EXPECT_GT(face.r, 170);
+  EXPECT_LT(face.g, 30);
+  EXPECT_LT(face.b, 30);
+
+  // Floor beside the cube, downwind of the light, is in the cube's shadow; far from it, lit.
+  Rgb lit = At({-4, 0, -4});
+  Rgb shadowed = At({1.6f, 0, -0.3f});
+  EXPECT_GT(Luma(lit), 450);
+  EXPECT_LT(Luma(shadowed), Luma(lit) * 6 / 10) << "lit " << Luma(lit) << " shadowed " << Luma(shadowed);
+  // In full shadow only ambient light is left: 0.8 grey x 0.3 ambient x the sky term.
+  EXPECT_NEAR(shadowed.r, 0.8 * 0.3 * 255, 12);
+
+  // Alpha-cut: the solid texel is green, the clear one shows the sky behind it.
+  Rgb leaf = At({-3.5f, 4.5f, 0});
+  EXPECT_GT(leaf.g, 120);
+  EXPECT_LT(leaf.r, 40);
+  ExpectNear(At({-2.5f, 4.5f, 0}), kSky, 3, "hole shows the sky");
+
+  // A triangle seen from its back is culled.
+  ExpectNear(At({3, 4.5f, 0}), kSky, 3, "back face culled");
+
+  // Past the fog's end the far box is fog (= sky) coloured.
+  ExpectNear(At({0, 10, 62}), kSky, 3, "fogged out");
+}
+
+TEST_F(RenderGles3Test, ShadowsOffLightsTheFloorEvenly) {
+  light_->shadows = LightShadows::None;
+  Draw();
+  int lit = Luma(At({-4, 0, -4}));
+  int formerlyShadowed = Luma(At({1.6f, 0, -0.3f}));
+  EXPECT_NEAR(formerlyShadowed, lit, 12);
+}
+
+TEST_F(RenderGles3Test, FrameSurvivesLostContextAndScreenshotMatches) {
+  Draw();
+  std::vector<uint8_t> before = pixels_;
+  int64_t uploads = render_->stats().uploads;
+  EXPECT_GT(uploads, 0);
+  // Nothing changed: a second frame uploads nothing.
+  Draw();
+  EXPECT_EQ(render_->stats().uploads, uploads);
+
+  render_->OnContextLost();
+  EXPECT_EQ(render_->backend().residentMeshes(), 0u);
+  RT().Frame(1.0f / 60.0f);  // no context: nothing is drawn, nothing breaks
+  render_->OnContextRestored();
+  Draw();
+  EXPECT_GT(render_->stats().uploads, uploads);  // everything went up again
+  EXPECT_EQ(pixels_, before);
+
+  // An edited mesh goes up again; its new shape shows.
+  auto* cube = RT().Find("Cube")->GetComponent<MeshFilter>();
+  for (auto& v : cube->mesh->vertices) v.y += 10;  // lift the cube out of view
+  cube->mesh->MarkChanged();
+  cube->mesh->RecalculateBounds();
+  Draw();
+  EXPECT_LT(At({0, 1, -1}).r, 240);
+  EXPECT_GT(At({0, 1, -1}).b, 100) << "the floor or sky shows where the cube was";
+
+  // The PNG holds the same image, top row first.
+  std::string path = "render_gles3_test.png";
+  std::string err;
+  ASSERT_TRUE(render_->Screenshot(path, &err)) << err;
+  Texture2D png;
+  ASSERT_TRUE(png.LoadPNG(path, &err)) << err;
+  ASSERT_EQ(png.width, w_);
+  ASSERT_EQ(png.height, h_);
+  EXPECT_EQ(png.pixels, pixels_);  // LoadPNG flips back to row 0 at the bottom
+  std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace by
