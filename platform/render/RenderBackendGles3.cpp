@@ -3,8 +3,8 @@
 // offscreen framebuffer, so screenshots read the finished frame at any time), and copies
 // it to the window. Every GL object can be forgotten when the context is lost and is made
 // again lazily. Main thread, with the GL context current.
-#include <EGL/egl.h>
 #include <GLES3/gl3.h>
+#include <SDL2/SDL_video.h>
 
 #include <cstddef>
 #include <cstring>
@@ -119,7 +119,7 @@ class Gles3Backend : public RenderBackend {
   const char* Name() const override { return "gles3"; }
 
   bool Init(std::string* error) override {
-    if (eglGetCurrentContext() == EGL_NO_CONTEXT) {
+    if (!SDL_GL_GetCurrentContext()) {
       if (error) *error = "no current GL context";
       return false;
     }
@@ -127,7 +127,7 @@ class Gles3Backend : public RenderBackend {
   }
 
   void Shutdown() override {
-    if (eglGetCurrentContext() != EGL_NO_CONTEXT) DeleteAll();
+    if (SDL_GL_GetCurrentContext()) DeleteAll();
     ForgetGpuObjects();
   }
 

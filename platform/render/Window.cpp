@@ -25,7 +25,11 @@ bool Window::Open(const WindowConfig& config, std::string* error) {
     Close();
     return false;
   };
-  if (config.headless) SDL_SetHint(SDL_HINT_VIDEODRIVER, "offscreen");
+  // Headless wins over an SDL_VIDEODRIVER from the environment: no display is needed.
+  if (config.headless)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "offscreen", SDL_HINT_OVERRIDE);
+  else
+    SDL_ResetHint(SDL_HINT_VIDEODRIVER);
   if (!SDL_WasInit(SDL_INIT_VIDEO)) {
     if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return fail("cannot start SDL video");
     owns_video_ = true;
@@ -40,7 +44,7 @@ bool Window::Open(const WindowConfig& config, std::string* error) {
   SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
   SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
   Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
-  if (!config.headless) flags |= SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN;
+  flags |= config.headless ? SDL_WINDOW_HIDDEN : (SDL_WINDOW_RESIZABLE | SDL_WINDOW_SHOWN);
   window_ = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, config.width,
                              config.height, flags);
   if (!window_) return fail("cannot open a window");
@@ -56,6 +60,7 @@ bool Window::Open(const WindowConfig& config, std::string* error) {
       Screen::dpi = ddpi;
   }
   RefreshSize();
+  driver_ = SDL_GetCurrentVideoDriver() ? SDL_GetCurrentVideoDriver() : "?";
   g_current = this;
   return true;
 }

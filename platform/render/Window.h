@@ -45,6 +45,8 @@ class Window {
   // Reads the drawable size again and copies it into Screen.
   void RefreshSize();
   SDL_Window* sdlWindow() const { return window_; }
+  // SDL's video driver in use ("x11", "wayland", "offscreen", ...).
+  const std::string& videoDriver() const { return driver_; }
   // The GL context went away with the app (Android) and came back: the renderer hooks these.
   std::function<void()> onContextLost;
   std::function<void()> onContextRestored;
@@ -55,6 +57,7 @@ class Window {
  private:
   void SetPaused(bool paused);
   WindowConfig config_;
+  std::string driver_;
   SDL_Window* window_ = nullptr;
   void* context_ = nullptr;
   int drawable_w_ = 0;

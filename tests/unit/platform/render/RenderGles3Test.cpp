@@ -6,6 +6,8 @@
 #include <cmath>
 #include <cstdio>
 
+#include <SDL2/SDL.h>
+
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
@@ -52,12 +54,14 @@ std::shared_ptr<Mesh> Box(Vector3 lo, Vector3 hi) {
   return m;
 }
 
-class RenderGles3Test : public ::testing::Test {
+// Param: true = the headless context of --headless runs, false = a real (resizable) window,
+// which also exercises the copy to the window and the swap.
+class RenderGles3Test : public ::testing::TestWithParam<bool> {
  protected:
   void SetUp() override {
     Runtime::Reset();
     WindowConfig cfg;
-    cfg.headless = true;
+    cfg.headless = GetParam();
     cfg.width = 320;
     cfg.height = 240;
     std::string err;
@@ -141,11 +145,15 @@ void ExpectNear(Rgb got, Rgb want, int tol, const char* what) {
   EXPECT_NEAR(got.b, want.b, tol) << what;
 }
 
-TEST_F(RenderGles3Test, KnownSceneHasExpectedColours) {
+TEST_P(RenderGles3Test, KnownSceneHasExpectedColours) {
   Draw();
   EXPECT_EQ(w_, 320);
   EXPECT_EQ(h_, 240);
   EXPECT_EQ(Screen::width, 320);
+  if (GetParam()) {
+    EXPECT_EQ(window_.videoDriver(), "offscreen");
+  }
+  RecordProperty("video_driver", window_.videoDriver());
 
   // The cube's -z face looks at the camera and at the light: bright red.
   Rgb face = At({0, 1, -1});
@@ -174,7 +182,7 @@ TEST_F(RenderGles3Test, KnownSceneHasExpectedColours) {
   ExpectNear(At({0, 10, 62}), kSky, 3, "fogged out");
 }
 
-TEST_F(RenderGles3Test, ShadowsOffLightsTheFloorEvenly) {
+TEST_P(RenderGles3Test, ShadowsOffLightsTheFloorEvenly) {
   light_->shadows = LightShadows::None;
   Draw();
   int lit = Luma(At({-4, 0, -4}));
@@ -182,7 +190,7 @@ TEST_F(RenderGles3Test, ShadowsOffLightsTheFloorEvenly) {
   EXPECT_NEAR(formerlyShadowed, lit, 12);
 }
 
-TEST_F(RenderGles3Test, FrameSurvivesLostContextAndScreenshotMatches) {
+TEST_P(RenderGles3Test, FrameSurvivesLostContextAndScreenshotMatches) {
   Draw();
   std::vector<uint8_t> before = pixels_;
   int64_t uploads = render_->stats().uploads;
@@ -219,6 +227,28 @@ TEST_F(RenderGles3Test, FrameSurvivesLostContextAndScreenshotMatches) {
   EXPECT_EQ(png.pixels, pixels_);  // LoadPNG flips back to row 0 at the bottom
   std::remove(path.c_str());
 }
+
+TEST_P(RenderGles3Test, ResizeChangesScreenAndFrameSize) {
+  Draw();
+  SDL_SetWindowSize(window_.sdlWindow(), 200, 100);
+  SDL_Event e{};
+  e.type = SDL_WINDOWEVENT;
+  e.window.windowID = SDL_GetWindowID(window_.sdlWindow());
+  e.window.event = SDL_WINDOWEVENT_SIZE_CHANGED;
+  window_.HandleEvent(e);
+  EXPECT_EQ(Screen::width, window_.drawableWidth());
+  EXPECT_EQ(Screen::height, window_.drawableHeight());
+  Draw();
+  EXPECT_EQ(w_, Screen::width);
+  EXPECT_EQ(h_, Screen::height);
+  // The picture is redrawn at the new size, not stretched: the face is still red.
+  Rgb face = At({0, 1, -1});
+  EXPECT_GT(face.r, 170);
+  EXPECT_LT(face.g, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Contexts, RenderGles3Test, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Offscreen" : "Windowed"; });
 
 }  // namespace
 }  // namespace by
