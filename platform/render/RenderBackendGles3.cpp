@@ -138,6 +138,7 @@ class Gles3Backend : public RenderBackend {
     shadowProg_ = skyProg_ = uiProg_ = 0;
     shadowFbo_ = shadowTex_ = 0;
     shadowSize_ = 0;
+    shadowValid_ = false;
     frameFbo_ = frameColor_ = frameDepth_ = 0;
     frameW_ = frameH_ = 0;
     white_ = 0;
@@ -320,6 +321,7 @@ class Gles3Backend : public RenderBackend {
     glReadBuffer(GL_NONE);
     if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) Log::Write("renderer gles3: shadow target incomplete");
     shadowSize_ = size;
+    shadowValid_ = false;
   }
 
   static void SetSampling(bool nearest, bool mips) {
@@ -439,8 +441,41 @@ class Gles3Backend : public RenderBackend {
   }
 
   // ---- passes --------------------------------------------------------------------------
+  // What the shadow map shows: the light's box and every caster's mesh, version, pose
+  // and cutout. Equal to the last frame's, the map is kept instead of drawn again.
+  uint64_t ShadowSignature(const FrameData& f) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&h](const void* p, size_t n) {
+      const auto* b = static_cast<const uint8_t*>(p);
+      for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(&f.lightViewProj, sizeof f.lightViewProj);
+    mix(&f.shadowResolution, sizeof f.shadowResolution);
+    for (const DrawItem& d : f.casters) {
+      const Mesh* m = d.mesh->get();
+      uint64_t v = m->version();
+      mix(&m, sizeof m);
+      mix(&v, sizeof v);
+      mix(&d.model, sizeof d.model);
+      const Material* mat = d.material;
+      mix(&mat, sizeof mat);
+      if (mat) {
+        float cut = mat->kind == MaterialKind::AlphaCut ? mat->cutoff : -1.0f;
+        const Texture2D* t = mat->texture.get();
+        uint64_t tv = t ? t->version() : 0;
+        mix(&cut, sizeof cut);
+        mix(&tv, sizeof tv);
+      }
+    }
+    return h;
+  }
+
   void DrawShadowMap(const FrameData& f) {
     EnsureShadowTarget(f.shadowResolution);
+    uint64_t sig = ShadowSignature(f);
+    if (shadowValid_ && sig == shadowSignature_) return;
+    shadowSignature_ = sig;
+    shadowValid_ = true;
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo_);
     glViewport(0, 0, shadowSize_, shadowSize_);
     glDepthMask(GL_TRUE);
@@ -448,11 +483,15 @@ class Gles3Backend : public RenderBackend {
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LESS);
     glDisable(GL_BLEND);
-    // Thin surfaces (plants, water-free leaves) cast from both sides.
-    glDisable(GL_CULL_FACE);
-    // Slope-scaled bias: steep surfaces, where acne starts, get pushed back the most.
+    // Only faces turned away from the light go into the map: a lit surface is then
+    // compared against the far side of its own block and never shadows itself, and half
+    // the triangles are skipped. Two-sided things (plants, leaves) still cast.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_FRONT);
+    // Slope-scaled bias on top, for surfaces that face the light at a grazing angle.
     glEnable(GL_POLYGON_OFFSET_FILL);
-    glPolygonOffset(2.0f, 4.0f);
+    glPolygonOffset(1.5f, 2.0f);
     glUseProgram(shadowProg_);
     GLint mvp = glGetUniformLocation(shadowProg_, "u_mvp");
     GLint cutoff = glGetUniformLocation(shadowProg_, "u_cutoff");
@@ -471,6 +510,7 @@ class Gles3Backend : public RenderBackend {
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
+    glCullFace(GL_BACK);
   }
 
   void DrawSky(const FrameData& f) {
@@ -599,6 +639,8 @@ class Gles3Backend : public RenderBackend {
   GLuint shadowProg_ = 0, skyProg_ = 0, uiProg_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
+  bool shadowValid_ = false;
+  uint64_t shadowSignature_ = 0;
   GLuint frameFbo_ = 0, frameColor_ = 0, frameDepth_ = 0;
   int frameW_ = 0, frameH_ = 0;
   GLuint white_ = 0;

@@ -190,6 +190,18 @@ TEST_P(RenderGles3Test, ShadowsOffLightsTheFloorEvenly) {
   EXPECT_NEAR(formerlyShadowed, lit, 12);
 }
 
+TEST_P(RenderGles3Test, ShadowFollowsAMovedCaster) {
+  Draw();
+  int lit = Luma(At({-4, 0, -4}));
+  EXPECT_LT(Luma(At({1.6f, 0, -0.3f})), lit * 6 / 10);
+  // The camera stands still; only the cube moves 4 units to the left. Its shadow must go
+  // with it even though the light's box did not move.
+  RT().Find("Cube")->transform.SetPosition({-4, 0, 0});
+  Draw();
+  EXPECT_NEAR(Luma(At({1.6f, 0, -0.3f})), lit, 12);
+  EXPECT_LT(Luma(At({-2.4f, 0, -0.3f})), lit * 6 / 10);
+}
+
 TEST_P(RenderGles3Test, FrameSurvivesLostContextAndScreenshotMatches) {
   Draw();
   std::vector<uint8_t> before = pixels_;
