@@ -259,6 +259,61 @@ TEST_P(RenderGles3Test, ResizeChangesScreenAndFrameSize) {
   EXPECT_LT(face.g, 30);
 }
 
+TEST_P(RenderGles3Test, AtlasTilesNeverBleedAtADistance) {
+  // Two 16-pixel tiles side by side, red and blue; a quad far away shows the red tile
+  // with the game's texture coordinates, so it covers only a few pixels (a high mip level).
+  auto atlas = std::make_shared<Texture2D>();
+  atlas->Create(32, 16);
+  for (int y = 0; y < 16; ++y)
+    for (int x = 0; x < 32; ++x) {
+      uint8_t* p = &atlas->pixels[(static_cast<size_t>(y) * 32 + x) * 4];
+      p[0] = x < 16 ? 255 : 0;
+      p[2] = x < 16 ? 0 : 255;
+      p[3] = 255;
+    }
+  atlas->tile_size = 16;
+  auto mat = MakeMaterial(MaterialKind::AlphaCut, atlas);
+  mat->lit = false;
+  camera_->fog = false;
+  camera_->farClipPlane = 400;
+  DestroyImmediate(RT().Find("Far"));  // it would stand in front of the far quads
+  for (float d : {12.0f, 60.0f, 150.0f, 300.0f}) {
+    auto m = Quad({-1, 4, d}, {1, 4, d}, {1, 6, d}, {-1, 6, d});
+    const float w = 0.5f;  // one tile of two along u; v spans the whole atlas
+    m->uv = {{0.0005f, 0.0005f}, {w - 0.0005f, 0.0005f}, {w - 0.0005f, 1 - 0.0005f}, {0.0005f, 1 - 0.0005f}};
+    m->MarkChanged();
+    GameObject* go = Add("tile", m, mat);
+    Draw();
+    Rgb c = At({0, 5, d});
+    EXPECT_GT(c.r, 200) << "at " << d << " got " << c.r << "," << c.g << "," << c.b;
+    EXPECT_LT(c.b, 8) << "blue bled into the red tile at distance " << d;
+    DestroyImmediate(go);
+  }
+}
+
+TEST_P(RenderGles3Test, CanvasQuadsUseBottomLeftPixelsAndTextureOrigin) {
+  // A 1 x 2 texture: bottom row green, top row blue (row 0 is the bottom).
+  Texture2D tex;
+  const uint8_t px[8] = {0, 255, 0, 255, 0, 0, 255, 255};
+  tex.Create(1, 2, px);
+  tex.nearest = true;
+  const Vector2 p[4] = {{10, 10}, {30, 10}, {30, 30}, {10, 30}};
+  const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+  CurrentUiDrawList().AddQuad(&tex, p, uv, Vector4(1.0f));
+  // Half-transparent white over everything at the top right.
+  const Vector2 q[4] = {{300, 220}, {320, 220}, {320, 240}, {300, 240}};
+  CurrentUiDrawList().AddQuad(nullptr, q, uv, Vector4(1, 1, 1, 0.5f));
+  Draw();
+  auto pixel = [&](int x, int y) {
+    const uint8_t* c = &pixels_[(static_cast<size_t>(y) * w_ + x) * 4];
+    return Rgb{c[0], c[1], c[2]};
+  };
+  ExpectNear(pixel(20, 14), {0, 255, 0}, 1, "lower half green");
+  ExpectNear(pixel(20, 26), {0, 0, 255}, 1, "upper half blue");
+  ExpectNear(pixel(310, 235), {(kSky.r + 255) / 2, (kSky.g + 255) / 2, (kSky.b + 255) / 2}, 3, "blended");
+  EXPECT_TRUE(CurrentUiDrawList().cmds.empty()) << "the list is cleared once drawn";
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGles3Test, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Offscreen" : "Windowed"; });
 
