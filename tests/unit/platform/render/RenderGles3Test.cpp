@@ -260,8 +260,9 @@ TEST_P(RenderGles3Test, ResizeChangesScreenAndFrameSize) {
 }
 
 TEST_P(RenderGles3Test, AtlasTilesNeverBleedAtADistance) {
-  // Two 16-pixel tiles side by side, red and blue; a quad far away shows the red tile
-  // with the game's texture coordinates, so it covers only a few pixels (a high mip level).
+  // Two 16-pixel tiles side by side, red and blue. A wall of unit squares, each showing the
+  // red tile with the game's texture coordinates, like distant terrain: far away a square
+  // is smaller than a pixel, so the renderer samples the smallest mip levels.
   auto atlas = std::make_shared<Texture2D>();
   atlas->Create(32, 16);
   for (int y = 0; y < 16; ++y)
@@ -275,16 +276,24 @@ TEST_P(RenderGles3Test, AtlasTilesNeverBleedAtADistance) {
   auto mat = MakeMaterial(MaterialKind::AlphaCut, atlas);
   mat->lit = false;
   camera_->fog = false;
-  camera_->farClipPlane = 400;
-  DestroyImmediate(RT().Find("Far"));  // it would stand in front of the far quads
-  for (float d : {12.0f, 60.0f, 150.0f, 300.0f}) {
-    auto m = Quad({-1, 4, d}, {1, 4, d}, {1, 6, d}, {-1, 6, d});
-    const float w = 0.5f;  // one tile of two along u; v spans the whole atlas
-    m->uv = {{0.0005f, 0.0005f}, {w - 0.0005f, 0.0005f}, {w - 0.0005f, 1 - 0.0005f}, {0.0005f, 1 - 0.0005f}};
-    m->MarkChanged();
-    GameObject* go = Add("tile", m, mat);
+  camera_->farClipPlane = 2000;
+  DestroyImmediate(RT().Find("Far"));  // it would stand in front of the wall
+  for (float d : {15.0f, 120.0f, 600.0f}) {
+    auto m = std::make_shared<Mesh>();
+    const float w = 0.5f;  // the red tile: left half along u, all of v
+    for (int i = 0; i < 80; ++i)
+      for (int j = 0; j < 80; ++j) {
+        float x = -40.0f + i, y = 5.0f - 40.0f + j;
+        int n = static_cast<int>(m->vertices.size());
+        m->vertices.insert(m->vertices.end(), {{x, y, d}, {x + 1, y, d}, {x + 1, y + 1, d}, {x, y + 1, d}});
+        m->uv.insert(m->uv.end(), {{0.0005f, 0.0005f}, {w - 0.0005f, 0.0005f}, {w - 0.0005f, 1 - 0.0005f}, {0.0005f, 1 - 0.0005f}});
+        m->triangles.insert(m->triangles.end(), {n, n + 2, n + 1, n, n + 3, n + 2});
+      }
+    m->RecalculateNormals();
+    m->RecalculateBounds();
+    GameObject* go = Add("wall", m, mat);
     Draw();
-    Rgb c = At({0, 5, d});
+    Rgb c = At({0.3f, 5.3f, d});
     EXPECT_GT(c.r, 200) << "at " << d << " got " << c.r << "," << c.g << "," << c.b;
     EXPECT_LT(c.b, 8) << "blue bled into the red tile at distance " << d;
     DestroyImmediate(go);
