@@ -147,8 +147,6 @@ int64_t g_triangles = 0;
 
 RenderService* BuildWorld(bool gl) {
   Runtime::Reset();
-  Screen::width = 1280;
-  Screen::height = 720;
   RenderService* rs = RT().AddService<RenderService>(gl ? MakeGles3Backend() : MakeNullBackend(), gl ? &g_window : nullptr);
   if (!RT().StartServices()) return nullptr;
   TexturePtr atlas = MakeAtlas();
@@ -250,6 +248,10 @@ int main(int argc, char** argv) {
   cfg.headless = true;
   cfg.width = 1280;
   cfg.height = 720;
+  if (const char* w = std::getenv("BY_WIDTH")) {
+    cfg.width = std::atoi(w);
+    cfg.height = cfg.width * 9 / 16;
+  }
   std::string err;
   bool gl = g_window.Open(cfg, &err);
   if (!gl) std::fprintf(stderr, "no GL context (%s): GLES3 frames skipped\n", err.c_str());
@@ -272,9 +274,12 @@ int main(int argc, char** argv) {
                        RT().Frame(1.0f / 60.0f);
                        glFinish();
                      }) / 1000.0;
-    std::printf("gles3 frame, 13 chunks of %lld triangles, 1280x720, hard shadows: still %.2f ms, walking %.2f ms "
+    std::printf("gles3 frame, 13 chunks of %lld triangles, %dx%d, hard shadows: still %.2f ms, walking %.2f ms "
                 "(software GL, no budget)\n",
-                static_cast<long long>(g_triangles / 13), gl_ms, walk_ms);
+                static_cast<long long>(g_triangles / 13), Screen::width, Screen::height, gl_ms, walk_ms);
+    const RenderStats& st = RT().GetService<RenderService>()->stats();
+    std::printf("drawn %d solid + %d translucent meshes (%lld triangles), %d culled, %d shadow casters\n", st.opaque,
+                st.translucent, static_cast<long long>(st.triangles), st.culled, st.casters);
     std::string shot = "render_frame.png";
     if (RT().GetService<RenderService>()->Screenshot(shot, &err)) std::printf("screenshot: %s\n", shot.c_str());
   }

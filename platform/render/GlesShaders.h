@@ -121,25 +121,27 @@ void main() {
 
 // ---- sky -------------------------------------------------------------------------------
 inline const char* kSkyVs = R"(#version 300 es
-out vec2 v_ndc;
+uniform mat4 u_invViewProj;
+out vec4 v_near;
+out vec4 v_far;
 void main() {
   vec2 p = vec2(float((gl_VertexID << 1) & 2), float(gl_VertexID & 2)) * 2.0 - 1.0;
-  v_ndc = p;
-  gl_Position = vec4(p, 0.0, 1.0);
+  // Homogeneous points vary linearly across the screen; the divide happens per pixel.
+  v_near = u_invViewProj * vec4(p, -1.0, 1.0);
+  v_far = u_invViewProj * vec4(p, 1.0, 1.0);
+  gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn only where nothing else is
 }
 )";
 
 inline const char* kSkyFs = R"(#version 300 es
 precision highp float;
-uniform mat4 u_invViewProj;
 uniform vec3 u_horizon;
 uniform vec3 u_top;
-in vec2 v_ndc;
+in vec4 v_near;
+in vec4 v_far;
 out vec4 o_color;
 void main() {
-  vec4 a = u_invViewProj * vec4(v_ndc, -1.0, 1.0);
-  vec4 b = u_invViewProj * vec4(v_ndc, 1.0, 1.0);
-  vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+  vec3 dir = normalize(v_far.xyz / v_far.w - v_near.xyz / v_near.w);
   float t = clamp(dir.y, 0.0, 1.0);
   o_color = vec4(mix(u_horizon, u_top, sqrt(t)), 1.0);
 }

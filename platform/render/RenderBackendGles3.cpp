@@ -170,10 +170,7 @@ class Gles3Backend : public RenderBackend {
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
     glClearColor(f.skyHorizon.r, f.skyHorizon.g, f.skyHorizon.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    if (f.hasCamera) {
-      DrawSky(f);
-      DrawScene(f, shadows);
-    }
+    if (f.hasCamera) DrawScene(f, shadows);
     DrawUi(ui, w, h);
     stats.ui_commands = static_cast<int>(ui.cmds.size());
     hasFrame_ = true;
@@ -513,8 +510,10 @@ class Gles3Backend : public RenderBackend {
     glCullFace(GL_BACK);
   }
 
+  // After the solid meshes, on the far plane, so only pixels nothing covers are shaded.
   void DrawSky(const FrameData& f) {
-    glDisable(GL_DEPTH_TEST);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
@@ -565,6 +564,9 @@ class Gles3Backend : public RenderBackend {
     glDepthMask(GL_TRUE);
     glUniform1i(p.translucent, 0);
     for (const DrawItem& d : f.opaque) DrawItemLit(f, d, shadowMode);
+    DrawSky(f);
+    glUseProgram(scene_.id);
+    glEnable(GL_CULL_FACE);
     // Translucent after every solid mesh, far to near, testing but not writing depth.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);

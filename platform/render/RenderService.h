@@ -16,6 +16,13 @@ namespace by {
 class Window;
 class Camera;
 
+// Start-up, in the app (the window first: the backend needs its GL context current):
+//   Window window;  window.Open({"Blockyard", w, h, headless}, &err);
+//   RT().AddService<InputService>(...);   // polls SDL, hands every event to window.HandleEvent
+//   RT().AddService<CanvasService>(...);  // fills CurrentUiDrawList() in its Render()
+//   RT().AddService<RenderService>(headless_without_gl ? MakeNullBackend() : MakeGles3Backend(), &window);
+//   RT().StartServices();
+// and at the end RT().StopServices() (or Runtime::Reset()) before window.Close().
 class RenderService : public EngineService {
  public:
   // `window` may be null (null backend, or a GL context made current by someone else).
