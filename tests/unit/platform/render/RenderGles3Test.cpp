@@ -182,12 +182,39 @@ TEST_P(RenderGles3Test, KnownSceneHasExpectedColours) {
   ExpectNear(At({0, 10, 62}), kSky, 3, "fogged out");
 }
 
-TEST_P(RenderGles3Test, ShadowsOffLightsTheFloorEvenly) {
-  light_->shadows = LightShadows::None;
+TEST_P(RenderGles3Test, ShadowKindsNoneHardSoft) {
+  struct Case {
+    LightShadows kind;
+    bool shadowed;
+  };
+  for (Case c : {Case{LightShadows::None, false}, Case{LightShadows::Hard, true}, Case{LightShadows::Soft, true},
+                 Case{LightShadows::None, false}}) {
+    light_->shadows = c.kind;
+    Draw();
+    int lit = Luma(At({-4, 0, -4}));
+    int spot = Luma(At({1.6f, 0, -0.3f}));
+    SCOPED_TRACE(static_cast<int>(c.kind));
+    if (c.shadowed)
+      EXPECT_LT(spot, lit * 6 / 10);
+    else
+      EXPECT_NEAR(spot, lit, 12);
+  }
+}
+
+TEST_P(RenderGles3Test, TranslucentBlendsOverWhatIsBehindIt) {
   Draw();
-  int lit = Luma(At({-4, 0, -4}));
-  int formerlyShadowed = Luma(At({1.6f, 0, -0.3f}));
-  EXPECT_NEAR(formerlyShadowed, lit, 12);
+  Rgb floor = At({-2.5f, 0, -4});
+  auto water = MakeMaterial(MaterialKind::Translucent, nullptr, {0, 0, 1, 0.5f});
+  water->lit = false;
+  Add("Water", Quad({-3.5f, 0.5f, -5}, {-1.5f, 0.5f, -5}, {-1.5f, 0.5f, -3}, {-3.5f, 0.5f, -3}), water);
+  Draw();
+  // The same floor point, seen through the water surface.
+  Vector3 cam = camera_->transform()->position(), onFloor(-2.5f, 0, -4);
+  Vector3 throughWater = cam + (onFloor - cam) * ((cam.y - 0.5f) / cam.y);
+  Rgb blended = At(throughWater);
+  EXPECT_NEAR(blended.r, floor.r / 2, 3);
+  EXPECT_NEAR(blended.g, floor.g / 2, 3);
+  EXPECT_NEAR(blended.b, (floor.b + 255) / 2, 3);
 }
 
 TEST_P(RenderGles3Test, ShadowFollowsAMovedCaster) {
