@@ -97,7 +97,10 @@ void Window::HandleEvent(const SDL_Event& e) {
     case SDL_QUIT: RT().RequestQuit(); break;
     case SDL_APP_TERMINATING: RT().RequestQuit(); break;
     case SDL_APP_WILLENTERBACKGROUND: SetPaused(true); break;
-    case SDL_APP_DIDENTERFOREGROUND: SetPaused(false); break;
+    case SDL_APP_DIDENTERFOREGROUND:
+      CheckContext();
+      SetPaused(false);
+      break;
     case SDL_RENDER_DEVICE_RESET:
       if (onContextLost) onContextLost();
       if (onContextRestored) onContextRestored();
@@ -117,6 +120,25 @@ void Window::HandleEvent(const SDL_Event& e) {
       break;
     default: break;
   }
+}
+
+void Window::CheckContext() {
+  if (!window_) return;
+  // A phone may drop the GL context while the app is in the background; SDL then makes a
+  // new one (or none). Either way every GL object of the old one is gone.
+  SDL_GLContext cur = SDL_GL_GetCurrentContext();
+  if (cur && cur == context_) return;
+  if (!cur) {
+    cur = SDL_GL_CreateContext(window_);
+    if (!cur) {
+      Log::Write(std::string("window: no GL context after resume: ") + SDL_GetError());
+      return;
+    }
+  }
+  context_ = cur;
+  SDL_GL_MakeCurrent(window_, cur);
+  if (onContextLost) onContextLost();
+  if (onContextRestored) onContextRestored();
 }
 
 void Window::Swap() {

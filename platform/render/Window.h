@@ -56,6 +56,8 @@ class Window {
 
  private:
   void SetPaused(bool paused);
+  // Back in the foreground: a context other than ours means the old one was lost.
+  void CheckContext();
   WindowConfig config_;
   std::string driver_;
   SDL_Window* window_ = nullptr;
