@@ -79,8 +79,18 @@ TEST_F(RenderServiceTest, DrawsWhatIsInViewAndLiveOnly) {
   tpl->AddComponent<MeshRenderer>()->material = MakeMaterial(MaterialKind::Opaque);
   tpl->transform.localPosition = {0, 0, 14};
 
+  // World boxes follow the whole parent chain: turned half round, a child placed behind
+  // its parent ends up in front of the camera; a big box whose centre is behind still shows.
+  GameObject* parent = RT().CreateObject("parent");
+  parent->transform.SetPosition({0, 0, -10});
+  parent->transform.SetEulerAngles({0, 180, 0});
+  GameObject* child = Add("turned child", {0, 0, 0});
+  child->transform.SetParent(&parent->transform, false);
+  child->transform.localPosition = {0, 0, -30};
+  Add("big", {0, 0, -10})->transform.localScale = Vector3(25.0f);
+
   FrameData f = render->BuildFrame();
-  EXPECT_EQ(Names(f.opaque), (std::vector<std::string>{"ahead", "edge"}));
+  EXPECT_EQ(Names(f.opaque), (std::vector<std::string>{"ahead", "big", "turned child", "edge"}));
   EXPECT_EQ(f.culled, 3);
 
   // A copy of the template draws; once destroyed it no longer does.
