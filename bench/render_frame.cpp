@@ -179,7 +179,8 @@ RenderService* BuildWorld(bool gl) {
   Camera* c = cam->AddComponent<Camera>();
   c->farClipPlane = 70;
   GameObject* sun = RT().CreateObject("Sun");
-  sun->transform.SetEulerAngles({50, 150, 0});
+  const char* pitch = std::getenv("BY_SUN_PITCH");  // low sun = long shadows, the hard case for acne
+  sun->transform.SetEulerAngles({pitch ? static_cast<float>(std::atof(pitch)) : 50.0f, 150, 0});
   const char* shadows = std::getenv("BY_SHADOWS");
   Light* light = sun->AddComponent<Light>();
   light->shadows = shadows && *shadows == '0' ? LightShadows::None : LightShadows::Hard;
