@@ -142,8 +142,8 @@ in vec4 v_far;
 out vec4 o_color;
 void main() {
   vec3 dir = normalize(v_far.xyz / v_far.w - v_near.xyz / v_near.w);
-  float t = clamp(dir.y, 0.0, 1.0);
-  o_color = vec4(mix(u_horizon, u_top, sqrt(t)), 1.0);
+  // Flat at the horizon (no visible kink where the sky meets the fog), deepest overhead.
+  o_color = vec4(mix(u_horizon, u_top, smoothstep(0.0, 0.7, dir.y)), 1.0);
 }
 )";
 
