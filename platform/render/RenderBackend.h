@@ -46,6 +46,7 @@ struct FrameData {
   Matrix4x4 lightViewProj{1.0f};
   int shadowResolution = 2048;
   float shadowTexelWorld = 0.0f;  // one shadow-map texel in world units
+  float shadowDistance = 0.0f;    // shadows fade out toward this distance from the camera
 
   std::vector<DrawItem> opaque;       // opaque, alpha-cut and object materials
   std::vector<DrawItem> translucent;  // far to near

@@ -553,7 +553,7 @@ class Gles3Backend : public RenderBackend {
     glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     glUniform1f(p.normalOffset, shadows ? f.shadowTexelWorld * 1.5f : 0.0f);
     // Shadows fade out over the last part of the light's box instead of ending in a line.
-    float reach = std::max(1.0f, f.shadowTexelWorld * static_cast<float>(f.shadowResolution) * 0.5f / 0.8f);
+    float reach = std::max(1.0f, f.shadowDistance);
     glUniform2f(p.shadowFade, reach * 0.8f, reach);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);

@@ -61,21 +61,26 @@ bool IsDrawable(const MeshRenderer* r, const MeshFilter*& filter) {
   return filter && filter->enabled && filter->mesh && !filter->mesh->triangles.empty();
 }
 
-// The light's box: follows the camera, keeps a fixed size and moves in whole shadow-map
-// texels so the shadow edges stay put while the camera moves (no shimmering).
+// The light's box: follows the camera but keeps a fixed size and moves in steps of a
+// whole number of shadow-map texels (about one world unit), so shadow edges stay put as
+// the camera moves (no shimmering) and the map itself only has to be drawn again when the
+// box takes a step or a caster changes.
 void ShadowBox(const Camera& cam, const Light& light, FrameData& f) {
   const Transform& ct = cam.gameObject()->transform;
   float dist = std::max(1.0f, std::min(light.shadowDistance, cam.farClipPlane));
-  float radius = dist * 0.8f;  // covers the view out to `dist` for fields of view up to ~100 degrees
+  const float step_goal = 1.0f;  // world units between the box's positions
+  // 0.8 x dist covers the view out to `dist` for fields of view up to ~100 degrees; one
+  // more step keeps it covered wherever the snapped box sits.
+  float radius = dist * 0.8f + step_goal;
   Vector3 centre = ct.position() + ct.forward() * (dist * 0.5f);
   Vector3 L = f.lightDir;
   Vector3 up = std::abs(L.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
   Matrix4x4 rot = glm::lookAtLH(Vector3(0.0f), L, up);
   int res = std::max(16, light.shadowResolution);
   float texel = 2.0f * radius / static_cast<float>(res);
+  float step = std::max(1.0f, std::round(step_goal / texel)) * texel;
   Vector3 ls = Vector3(rot * Vector4(centre, 1.0f));
-  ls.x = std::floor(ls.x / texel) * texel;
-  ls.y = std::floor(ls.y / texel) * texel;
+  ls = glm::floor(ls / step) * step;  // depth too: moving along the light changes the map
   centre = Vector3(glm::inverse(rot) * Vector4(ls, 1.0f));
   // Casters up to `behind` units upwind of the box still shade it (tall terrain, trees).
   const float behind = 120.0f;
@@ -85,6 +90,7 @@ void ShadowBox(const Camera& cam, const Light& light, FrameData& f) {
   f.lightViewProj = proj * view;
   f.shadowResolution = res;
   f.shadowTexelWorld = texel;
+  f.shadowDistance = dist;
 }
 
 }  // namespace

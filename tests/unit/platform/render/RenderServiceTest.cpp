@@ -162,13 +162,17 @@ TEST_F(RenderServiceTest, LightBoxCoversTheNearViewAndMovesInWholeTexels) {
     return (Vector2(c) * 0.5f + 0.5f) * static_cast<float>(fr.shadowResolution);
   };
   Vector2 first = texel(f);
+  std::vector<Matrix4x4> boxes{f.lightViewProj};
   for (int k = 1; k <= 20; ++k) {
     cam->transform()->SetPosition({0.037f * k, 0.02f * k, 0.011f * k});
-    Vector2 t = texel(render->BuildFrame());
-    Vector2 shift = t - first;
+    FrameData g = render->BuildFrame();
+    Vector2 shift = texel(g) - first;
     EXPECT_NEAR(shift.x, std::round(shift.x), 0.02f) << k;
     EXPECT_NEAR(shift.y, std::round(shift.y), 0.02f) << k;
+    if (g.lightViewProj != boxes.back()) boxes.push_back(g.lightViewProj);
   }
+  // Creeping under a world unit, the box (and so the shadow map) changes at most a few times.
+  EXPECT_LE(boxes.size(), 4u);
 }
 
 TEST_F(RenderServiceTest, RenderClearsTheCanvasListAndCounts) {
