@@ -7,6 +7,7 @@
 #include <SDL2/SDL_video.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <unordered_map>
 
@@ -175,6 +176,15 @@ class Gles3Backend : public RenderBackend {
     stats.ui_commands = static_cast<int>(ui.cmds.size());
     hasFrame_ = true;
     if (frame_ % 60 == 0) Evict();
+#ifdef BY_DEVELOPMENT
+    // A GL error is a renderer bug: say so once, in development builds.
+    if (GLenum e = glGetError(); e != GL_NO_ERROR && !reportedGlError_) {
+      reportedGlError_ = true;
+      char buf[64];
+      std::snprintf(buf, sizeof buf, "renderer gles3: GL error 0x%04x", e);
+      Log::Write(buf);
+    }
+#endif
     stats_ = nullptr;
   }
 
@@ -563,7 +573,7 @@ class Gles3Backend : public RenderBackend {
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
     glUniform1i(p.translucent, 0);
-    for (const DrawItem& d : f.opaque) DrawItemLit(f, d, shadowMode);
+    for (const DrawItem& d : f.opaque) DrawItemLit(d, shadowMode);
     DrawSky(f);
     glUseProgram(scene_.id);
     glEnable(GL_CULL_FACE);
@@ -572,7 +582,7 @@ class Gles3Backend : public RenderBackend {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
     glUniform1i(p.translucent, 1);
-    for (const DrawItem& d : f.translucent) DrawItemLit(f, d, shadowMode);
+    for (const DrawItem& d : f.translucent) DrawItemLit(d, shadowMode);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
@@ -581,8 +591,7 @@ class Gles3Backend : public RenderBackend {
     glActiveTexture(GL_TEXTURE0);
   }
 
-  void DrawItemLit(const FrameData& f, const DrawItem& d, int shadowMode) {
-    (void)f;
+  void DrawItemLit(const DrawItem& d, int shadowMode) {
     const SceneProgram& p = scene_;
     GpuMesh* g = MeshBuffers(*d.mesh);
     if (!g->indexCount) return;
@@ -634,6 +643,7 @@ class Gles3Backend : public RenderBackend {
 
   bool ready_ = false;
   bool reportedFailure_ = false;
+  bool reportedGlError_ = false;
   bool hasFrame_ = false;
   int64_t frame_ = 0;
   RenderStats* stats_ = nullptr;

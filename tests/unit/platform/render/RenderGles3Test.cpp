@@ -15,6 +15,7 @@
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/Log.h"
 
 namespace by {
 namespace {
@@ -348,6 +349,18 @@ TEST_P(RenderGles3Test, CanvasQuadsUseBottomLeftPixelsAndTextureOrigin) {
   ExpectNear(pixel(20, 26), {0, 0, 255}, 1, "upper half blue");
   ExpectNear(pixel(310, 235), {(kSky.r + 255) / 2, (kSky.g + 255) / 2, (kSky.b + 255) / 2}, 3, "blended");
   EXPECT_TRUE(CurrentUiDrawList().cmds.empty()) << "the list is cleared once drawn";
+}
+
+TEST_P(RenderGles3Test, ObjectsShowVertexColoursAndNoGlErrors) {
+  auto m = Quad({-3, 0.01f, -5}, {-2, 0.01f, -5}, {-2, 0.01f, -4}, {-3, 0.01f, -4});
+  m->colors.assign(4, Vector4(1, 0.5f, 0, 1));
+  m->MarkChanged();
+  auto mat = MakeMaterial(MaterialKind::Object);
+  mat->lit = false;
+  Add("Tinted", m, mat);
+  Draw();
+  ExpectNear(At({-2.5f, 0.01f, -4.5f}), {255, 128, 0}, 2, "vertex colour");
+  for (const std::string& line : Log::Lines()) EXPECT_EQ(line.find("GL error"), std::string::npos) << line;
 }
 
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGles3Test, ::testing::Values(true, false),
