@@ -224,6 +224,22 @@ void BM_FrameGles3Walking(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameGles3Walking)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
+// A block edit: one chunk's main mesh changes, so it goes up again before the frame is drawn.
+void BM_FrameGles3AfterEdit(benchmark::State& state) {
+  if (!BuildWorld(true)) {
+    state.SkipWithError("no GLES3 renderer");
+    return;
+  }
+  RT().Frame(1.0f / 60.0f);
+  Mesh& edited = *FindObject("0 0")->GetComponent<MeshFilter>()->mesh;
+  for (auto _ : state) {
+    edited.MarkChanged();
+    RT().Frame(1.0f / 60.0f);
+    glFinish();
+  }
+}
+BENCHMARK(BM_FrameGles3AfterEdit)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
 void BM_FrameNull(benchmark::State& state) {
   BuildWorld(false);
   for (auto _ : state) RT().Frame(1.0f / 60.0f);
