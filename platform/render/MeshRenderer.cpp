@@ -3,9 +3,11 @@
 namespace by {
 
 namespace {
+// Never destroyed: renderers still alive at exit (the runtime is a static too, torn down
+// in no particular order with this one) must find it intact.
 std::vector<MeshRenderer*>& Registry() {
-  static std::vector<MeshRenderer*> all;
-  return all;
+  static auto* all = new std::vector<MeshRenderer*>();
+  return *all;
 }
 }  // namespace
 
