@@ -257,7 +257,8 @@ TEST_P(RenderGles3Test, FrameSurvivesLostContextAndScreenshotMatches) {
   EXPECT_GT(At({0, 1, -1}).b, 100) << "the floor or sky shows where the cube was";
 
   // The PNG holds the same image, top row first.
-  std::string path = "render_gles3_test.png";
+  // One file per variant: ctest runs them side by side in the same folder.
+  std::string path = std::string("render_gles3_test_") + (GetParam() ? "offscreen" : "windowed") + ".png";
   std::string err;
   ASSERT_TRUE(render_->Screenshot(path, &err)) << err;
   Texture2D png;
