@@ -1,15 +1,27 @@
-// Desktop entry point: parses the harness flags and runs the frame loop.
+// Desktop entry point: reads the harness flags, starts the engine and plays, interactively
+// in a window or from a script (offscreen with --headless).
 #include <cstdio>
+#include <string>
 
-#include "platform/runtime/Runtime.h"
-#include "platform/services/Log.h"
+#include "app/Engine.h"
+#include "app/Options.h"
 
 int main(int argc, char** argv) {
-  (void)argc;
-  (void)argv;
-  by::Runtime& rt = by::Runtime::Get();
-  for (int i = 0; i < 60; ++i) rt.Frame(1.0f / 60.0f);
-  rt.Quit();
-  std::printf("blockyard: headless runtime ran %lld frames\n", static_cast<long long>(by::Time::frameCount));
-  return 0;
+  by::AppOptions opts;
+  std::string error;
+  if (!by::ParseOptions(argc, argv, opts, &error)) {
+    std::fprintf(stderr, "blockyard: %s\n%s", error.c_str(), by::UsageText());
+    return 2;
+  }
+  if (opts.help) {
+    std::fputs(by::UsageText(), stdout);
+    return 0;
+  }
+  if (!by::StartEngine(opts, &error)) {
+    std::fprintf(stderr, "blockyard: %s\n", error.c_str());
+    return 1;
+  }
+  int code = opts.script.empty() ? by::RunInteractive() : by::RunScripted(opts);
+  by::StopEngine();
+  return code;
 }

@@ -1,6 +1,8 @@
-// Registers every scene of the game with the runtime ("init", "game", ...).
+// Registers every scene of the game with the runtime: "init" (splash) and "game".
 #pragma once
 
 namespace by {
 void RegisterScenes();
-}
+void BuildInitScene();
+void BuildGameScene();
+}  // namespace by

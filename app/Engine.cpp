@@ -1,0 +1,180 @@
+#include "app/Engine.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdio>
+
+#include "app/Dump.h"
+#include "app/Script.h"
+#include "platform/audio/AudioService.h"
+#include "platform/input/Input.h"
+#include "platform/input/InputService.h"
+#include "platform/input/KeyCode.h"
+
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderService.h"
+#include "platform/render/Screen.h"
+#include "platform/render/Window.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/services/Application.h"
+#include "platform/services/Log.h"
+#include "platform/services/Random.h"
+#include "platform/store/Files.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasService.h"
+#include "scenes/Scenes.h"
+
+namespace by {
+
+namespace {
+Window g_window;
+std::string g_shots_dir;
+int g_window_listener = 0;
+constexpr float kScriptStep = 1.0f / 60.0f;  // the scripted run's fixed frame time
+
+std::string OutPath(const std::string& p) {
+  if (p.empty() || p[0] == '/' || g_shots_dir.empty()) return p;
+  return g_shots_dir + "/" + p;
+}
+}  // namespace
+
+bool StartEngine(const AppOptions& o, std::string* error) {
+  if (!o.data_dir.empty()) Paths::SetDataDir(o.data_dir);
+  if (o.random_seed) Random::InitState(*o.random_seed);
+  g_shots_dir = o.shots_dir;
+  if (!g_shots_dir.empty()) Files::MakeDirs(g_shots_dir);
+  // Interactive desktop play may open the player's browser; scripted and headless runs never do.
+  Application::SetSystemURLOpening(!o.headless && o.script.empty());
+
+  WindowConfig wc;
+  wc.width = o.width;
+  wc.height = o.height;
+  wc.headless = o.headless;
+  wc.vsync = o.script.empty();
+  if (!g_window.Open(wc, error)) return false;
+  g_window_listener = Input::AddEventListener([](const SDL_Event& e) { g_window.HandleEvent(e); });
+
+  // The services, in start order. Frame hooks run in this order too: input becomes state
+  // before the canvas dispatches pointer events; the canvas fills its draw list before the
+  // renderer draws the frame.
+  Runtime& rt = RT();
+  rt.AddService<PrefsService>();
+  rt.AddService<InputService>();
+  rt.AddService<CanvasService>();
+  // physics joins here
+  rt.AddService<AudioService>(o.headless ? AudioBackendKind::Silent : AudioBackendKind::Auto);
+  RenderService* render = rt.AddService<RenderService>(MakeGles3Backend(), &g_window);
+  g_window.onContextLost = [render] { render->OnContextLost(); };
+  g_window.onContextRestored = [render] { render->OnContextRestored(); };
+  if (!rt.StartServices()) {
+    if (error) *error = "an engine service failed to start (see the log)";
+    return false;
+  }
+  RegisterScenes();
+  if (!rt.LoadSceneNow(o.first_scene)) {
+    if (error) *error = "no scene named \"" + o.first_scene + "\"";
+    return false;
+  }
+  return true;
+}
+
+void StopEngine() {
+  Runtime& rt = RT();
+  rt.Quit();
+  PlayerPrefs::Save();
+  rt.StopServices();
+  if (g_window_listener) Input::RemoveEventListener(g_window_listener);
+  g_window.Close();
+}
+
+int RunInteractive() {
+  Runtime& rt = RT();
+  auto last = std::chrono::steady_clock::now();
+  while (!rt.quitRequested()) {
+    auto now = std::chrono::steady_clock::now();
+    float dt = std::chrono::duration<float>(now - last).count();
+    last = now;
+    // A stall (a breakpoint, a window drag) must not turn into a giant step.
+    if (dt > 0.25f) dt = 0.25f;
+    rt.Frame(dt);
+  }
+  return 0;
+}
+
+namespace {
+
+class GameHost : public ScriptHost {
+ public:
+  void RunFrame() override { RT().Frame(kScriptStep); }
+  float FrameStep() const override { return kScriptStep; }
+  double GameTime() const override { return Time::time; }
+  bool Key(const std::string& key, bool down, std::string* error) override {
+    KeyCode k = KeyFromName(key);
+    if (k == KeyCode::None) {
+      *error = "unknown key \"" + key + "\"";
+      return false;
+    }
+    Input::InjectKey(k, down);
+    return true;
+  }
+  bool Pointer(const std::string& phase, float x, float y, int id, std::string*) override {
+    PointerPhase p = phase == "down" ? PointerPhase::Down : phase == "up" ? PointerPhase::Up : PointerPhase::Move;
+    Input::InjectPointer(id, p, Vector2(x, y));
+    return true;
+  }
+  bool ElementCentre(const std::string& name, float& x, float& y, std::string* error) override {
+    Vector2 c;
+    if (!CanvasElementCentre(name, c)) {
+      *error = "no active canvas element named \"" + name + "\"";
+      return false;
+    }
+    x = c.x;
+    y = c.y;
+    return true;
+  }
+  bool Call(const std::string& object, const std::string& action, const std::string& arg,
+            std::string* error) override {
+    return RT().CallAction(object, action, arg, error);
+  }
+  bool Screenshot(const std::string& path, std::string* error) override {
+    RenderService* r = RT().GetService<RenderService>();
+    if (!r) {
+      *error = "screenshot: no renderer";
+      return false;
+    }
+    std::string p = OutPath(path);
+    if (!r->Screenshot(p, error)) return false;
+    Log::Write("screenshot: " + p);
+    return true;
+  }
+  bool Dump(const std::string& path, std::string* error) override {
+    std::string p = OutPath(path);
+    return Files::WriteAllTextAtomic(p, DumpState() + "\n", error);
+  }
+  bool QuitRequested() const override { return RT().quitRequested(); }
+};
+
+}  // namespace
+
+int RunScripted(const AppOptions& o) {
+  std::string text, error;
+  if (!Files::ReadAllText(o.script, text, &error)) {
+    std::fprintf(stderr, "blockyard: cannot read script %s: %s\n", o.script.c_str(), error.c_str());
+    return 2;
+  }
+  std::vector<ScriptCommand> cmds;
+  if (!ParseScript(text, cmds, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
+  GameHost host;
+  // One frame first, so the first scene has started and drawn before any command.
+  host.RunFrame();
+  int code = RunScript(cmds, host, &error);
+  if (code != 0) std::fprintf(stderr, "%s\n", error.c_str());
+  return code;
+}
+
+}  // namespace by

@@ -1,0 +1,24 @@
+// Starts and stops the engine services in one ordered list, and runs the desktop frame loop
+// (interactive or scripted). Main thread.
+#pragma once
+
+#include <string>
+
+#include "app/Options.h"
+
+namespace by {
+
+// The engine in one place: services in start order, the scenes registered, the first scene
+// loaded. Returns false (with a reason) when a service cannot start.
+bool StartEngine(const AppOptions& opts, std::string* error);
+// Application-quit hooks, then the services stop in reverse order (the store saves).
+void StopEngine();
+// Interactive play: real frame times until the window closes or the game quits.
+int RunInteractive();
+// The scripted run; returns the process exit code.
+int RunScripted(const AppOptions& opts);
+
+// The state dump of the scripted run, as JSON text.
+std::string DumpState();
+
+}  // namespace by
