@@ -4,7 +4,7 @@
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libbullet-dev libglm-dev
       libstb-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
-      googletest libgtest-dev libbenchmark-dev xvfb xauth)
+      googletest libgtest-dev libbenchmark-dev xvfb xauth python3)
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
