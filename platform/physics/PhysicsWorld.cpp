@@ -1,0 +1,655 @@
+#include "platform/physics/PhysicsWorld.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/CharacterController.h"
+
+namespace by {
+
+namespace {
+
+// Bodies resting on a chunk mesh must not catch on the edges between its triangles: a
+// contact with a mesh triangle takes the triangle's own face normal when it is close to it.
+bool FixInternalEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int i0,
+                     const btCollisionObjectWrapper* w1, int, int i1) {
+  auto fix = [&](const btCollisionObjectWrapper* w, int index, float sign) {
+    const btCollisionShape* root = w->getCollisionObject()->getCollisionShape();
+    if (!root || root->getShapeType() != FAST_CONCAVE_MESH_PROXYTYPE) return false;
+    auto* grid = static_cast<const TriangleGridShape*>(root);
+    if (index < 0 || index >= grid->triangleCount()) return true;
+    btVector3 n = w->getCollisionObject()->getWorldTransform().getBasis() * ToBt(grid->TriangleNormal(index)) * sign;
+    if (n.dot(cp.m_normalWorldOnB) > 0.5f) cp.m_normalWorldOnB = n;
+    return true;
+  };
+  // normalWorldOnB points from B toward A: the face normal when the mesh is B.
+  if (!fix(w1, i1, 1.0f)) fix(w0, i0, -1.0f);
+  return false;
+}
+
+Vector3 AbsScale(const Transform* t) { return glm::abs(t->lossyScale()); }
+
+float ShapeVolume(const btCollisionShape* s) {
+  btVector3 lo, hi;
+  s->getAabb(btTransform::getIdentity(), lo, hi);
+  btVector3 e = hi - lo;
+  return std::max(1e-6f, e.x() * e.y() * e.z());
+}
+
+bool Near(const Vector3& a, const Vector3& b) { return glm::all(glm::lessThan(glm::abs(a - b), Vector3(1e-5f))); }
+bool Near(const Quaternion& a, const Quaternion& b) { return std::fabs(std::fabs(glm::dot(a, b)) - 1.0f) < 1e-7f; }
+
+Vector3 ClosestOnSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
+  Vector3 ab = b - a;
+  float l2 = glm::dot(ab, ab);
+  float t = l2 > 0 ? std::clamp(glm::dot(p - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+  return a + ab * t;
+}
+
+// Closest point of triangle abc to p.
+Vector3 ClosestOnTriangle(const Vector3& p, const Vector3& a, const Vector3& b, const Vector3& c) {
+  Vector3 ab = b - a, ac = c - a, ap = p - a;
+  float d1 = glm::dot(ab, ap), d2 = glm::dot(ac, ap);
+  if (d1 <= 0 && d2 <= 0) return a;
+  Vector3 bp = p - b;
+  float d3 = glm::dot(ab, bp), d4 = glm::dot(ac, bp);
+  if (d3 >= 0 && d4 <= d3) return b;
+  float vc = d1 * d4 - d3 * d2;
+  if (vc <= 0 && d1 >= 0 && d3 <= 0) return a + ab * (d1 / (d1 - d3));
+  Vector3 cp = p - c;
+  float d5 = glm::dot(ab, cp), d6 = glm::dot(ac, cp);
+  if (d6 >= 0 && d5 <= d6) return c;
+  float vb = d5 * d2 - d1 * d6;
+  if (vb <= 0 && d2 >= 0 && d6 <= 0) return a + ac * (d2 / (d2 - d6));
+  float va = d3 * d6 - d5 * d4;
+  if (va <= 0 && (d4 - d3) >= 0 && (d5 - d6) >= 0) return b + (c - b) * ((d4 - d3) / ((d4 - d3) + (d5 - d6)));
+  float denom = 1.0f / (va + vb + vc);
+  return a + ab * (vb * denom) + ac * (vc * denom);
+}
+
+// Entry distance of a ray into a sphere it starts outside of, or -1.
+float RaySphere(const Vector3& o, const Vector3& d, const Vector3& c, float r) {
+  Vector3 oc = o - c;
+  float b = glm::dot(oc, d);
+  float cc = glm::dot(oc, oc) - r * r;
+  float h = b * b - cc;
+  if (h < 0) return -1.0f;
+  float t = -b - std::sqrt(h);
+  return t >= 0 ? t : -1.0f;
+}
+
+}  // namespace
+
+PhysicsWorld::PhysicsWorld() {
+  config_ = std::make_unique<btDefaultCollisionConfiguration>();
+  dispatcher_ = std::make_unique<btCollisionDispatcher>(config_.get());
+  broadphase_ = std::make_unique<btDbvtBroadphase>();
+  solver_ = std::make_unique<btSequentialImpulseConstraintSolver>();
+  dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
+                                                        config_.get());
+  dynamics_->setGravity(ToBt(Physics::gravity));
+  gContactAddedCallback = &FixInternalEdge;
+}
+
+PhysicsWorld::~PhysicsWorld() {
+  for (auto& b : bodies_) {
+    if (b->in_world) dynamics_->removeRigidBody(b->body.get());
+    b->rb->proxy_.p = nullptr;
+    b->rb->world_.p = nullptr;
+  }
+  for (auto& c : colliders_) {
+    if (c->in_world) dynamics_->removeCollisionObject(c->object.get());
+    c->collider->proxy_.p = nullptr;
+    c->collider->world_.p = nullptr;
+  }
+  bodies_.clear();
+  colliders_.clear();
+}
+
+// ---- registration ------------------------------------------------------------------
+
+void PhysicsWorld::Register(Collider* c) {
+  if (c->proxy_.p) return;
+  auto p = std::make_unique<ColliderProxy>();
+  p->collider = c;
+  p->is_controller = dynamic_cast<CharacterController*>(c) != nullptr;
+  c->proxy_.p = p.get();
+  c->world_.p = this;
+  colliders_.push_back(std::move(p));
+}
+
+void PhysicsWorld::Unregister(Collider* c) {
+  ColliderProxy* p = c->proxy_.p;
+  c->proxy_.p = nullptr;
+  c->world_.p = nullptr;
+  if (!p) return;
+  if (p->body) {
+    auto& v = p->body->parts;
+    v.erase(std::remove(v.begin(), v.end(), p), v.end());
+    p->body->parts_dirty = true;
+  }
+  if (p->in_world) {
+    dynamics_->removeCollisionObject(p->object.get());
+    WakeAll();
+  }
+  std::erase_if(colliders_, [p](const std::unique_ptr<ColliderProxy>& q) { return q.get() == p; });
+}
+
+void PhysicsWorld::Register(Rigidbody* rb) {
+  if (rb->proxy_.p) return;
+  auto b = std::make_unique<BodyProxy>();
+  b->rb = rb;
+  b->placeholder = std::make_unique<btSphereShape>(0.05f);
+  btRigidBody::btRigidBodyConstructionInfo info(std::max(rb->mass, 1e-6f), nullptr, b->placeholder.get(),
+                                                btVector3(1, 1, 1) * 0.001f);
+  b->body = std::make_unique<btRigidBody>(info);
+  Transform* t = rb->transform();
+  b->body->setWorldTransform(btTransform(ToBt(t->rotation()), ToBt(t->position())));
+  b->body->setUserPointer(b.get());
+  rb->proxy_.p = b.get();
+  rb->world_.p = this;
+  bodies_.push_back(std::move(b));
+}
+
+void PhysicsWorld::Unregister(Rigidbody* rb) {
+  BodyProxy* b = rb->proxy_.p;
+  rb->proxy_.p = nullptr;
+  rb->world_.p = nullptr;
+  if (!b) return;
+  if (b->in_world) dynamics_->removeRigidBody(b->body.get());
+  for (ColliderProxy* p : b->parts) p->body = nullptr;
+  std::erase_if(bodies_, [b](const std::unique_ptr<BodyProxy>& q) { return q.get() == b; });
+}
+
+// ---- sync from the scene -------------------------------------------------------------
+
+void PhysicsWorld::Sync() {
+  for (auto& b : bodies_) {
+    Rigidbody* rb = b->rb;
+    b->active = rb->isActiveAndEnabled();
+    auto* cc = rb->gameObject()->GetComponent<CharacterController>();
+    bool driven = cc && cc->isActiveAndEnabled();
+    if (driven != b->driven) {
+      b->driven = driven;
+      b->parts_dirty = true;
+    }
+  }
+  for (auto& c : colliders_) SyncCollider(*c);
+  for (auto& b : bodies_) SyncBody(*b);
+}
+
+void PhysicsWorld::SyncOne(Collider* c) {
+  if (ColliderProxy* p = c->proxy_.p) {
+    SyncCollider(*p);
+    if (p->body) SyncBody(*p->body);
+  }
+}
+
+void PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape& s, const Vector3& scale) {
+  p.shape.reset();
+  p.grid = nullptr;
+  p.built = s;
+  p.built_scale = scale;
+  p.local_offset = s.center * scale;
+  switch (s.kind) {
+    case ColliderShape::Box: {
+      Vector3 h = glm::max(glm::abs(s.size * scale) * 0.5f, Vector3(1e-4f));
+      auto box = std::make_unique<btBoxShape>(ToBt(h));
+      box->setMargin(std::min(0.04f, 0.25f * std::min(h.x, std::min(h.y, h.z))));
+      box->setImplicitShapeDimensions(ToBt(h) - btVector3(1, 1, 1) * box->getMargin());
+      p.shape = std::move(box);
+      break;
+    }
+    case ColliderShape::Sphere:
+      p.shape = std::make_unique<btSphereShape>(std::max(1e-4f, s.radius * std::max(scale.x, std::max(scale.y, scale.z))));
+      break;
+    case ColliderShape::Capsule: {
+      float r = std::max(1e-4f, s.radius * std::max(scale.x, scale.z));
+      float h = std::max(s.height * scale.y, 2.0f * r);
+      p.shape = std::make_unique<btCapsuleShape>(r, h - 2.0f * r);
+      break;
+    }
+    case ColliderShape::Mesh: {
+      p.local_offset = Vector3(0.0f);
+      if (!s.mesh || s.mesh->triangles.size() < 3) break;
+      auto grid = std::make_unique<TriangleGridShape>(*s.mesh);
+      grid->setLocalScaling(ToBt(scale));
+      p.grid = grid.get();
+      p.shape = std::move(grid);
+      break;
+    }
+  }
+}
+
+void PhysicsWorld::SetStandalone(ColliderProxy& p, bool want) {
+  if (want && !p.in_world) {
+    if (!p.object) p.object = std::make_unique<btCollisionObject>();
+    btCollisionObject* o = p.object.get();
+    o->setCollisionShape(p.shape.get());
+    o->setWorldTransform(p.world);
+    o->setUserPointer(&p);
+    int flags = p.is_controller ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
+    if (p.grid) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    o->setCollisionFlags(flags);
+    if (p.is_controller) o->setActivationState(DISABLE_DEACTIVATION);
+    int group = p.is_controller ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::StaticFilter;
+    int mask = btBroadphaseProxy::AllFilter ^ (btBroadphaseProxy::StaticFilter | btBroadphaseProxy::KinematicFilter);
+    dynamics_->addCollisionObject(o, group, mask);
+    p.in_world = true;
+    WakeAll();
+  } else if (!want && p.in_world) {
+    dynamics_->removeCollisionObject(p.object.get());
+    p.in_world = false;
+    WakeAll();
+  }
+}
+
+void PhysicsWorld::SyncCollider(ColliderProxy& p) {
+  Collider* c = p.collider;
+  Transform* t = c->transform();
+  bool active = c->isActiveAndEnabled();
+  bool rebuilt = false;
+  if (active) {
+    ColliderShape s = c->Shape();
+    Vector3 scale = AbsScale(t);
+    if (!(s == p.built) || scale != p.built_scale || (!p.shape && p.built_scale == Vector3(0.0f))) {
+      if (p.in_world) SetStandalone(p, false);
+      BuildShape(p, s, scale);
+      rebuilt = true;
+    }
+  }
+  active = active && p.shape;
+  p.active = active;
+
+  BodyProxy* nb = nullptr;
+  if (active && !c->isTrigger && !p.is_controller && !p.grid)
+    if (Rigidbody* rb = c->attachedRigidbody())
+      if (BodyProxy* bp = rb->proxy_.p; bp && bp->active && !bp->driven) nb = bp;
+  if (nb != p.body || (rebuilt && nb)) {
+    if (p.body) {
+      auto& v = p.body->parts;
+      v.erase(std::remove(v.begin(), v.end(), &p), v.end());
+      p.body->parts_dirty = true;
+    }
+    if (nb) {
+      nb->parts.push_back(&p);
+      nb->parts_dirty = true;
+    }
+    p.body = nb;
+  }
+
+  if (!active) {
+    SetStandalone(p, false);
+    return;
+  }
+  Vector3 pos = t->position();
+  Quaternion rot = t->rotation();
+  btTransform w(ToBt(rot), ToBt(pos + rot * p.local_offset));
+  bool moved = !(w == p.world);
+  p.world = w;
+  btVector3 lo, hi;
+  p.shape->getAabb(w, lo, hi);
+  p.aabb_min = FromBt(lo);
+  p.aabb_max = FromBt(hi);
+  SetStandalone(p, !p.body && !c->isTrigger);
+  if (p.in_world && moved) {
+    p.object->setWorldTransform(w);
+    dynamics_->updateSingleAabb(p.object.get());
+    if (!p.is_controller) WakeAll();
+  }
+}
+
+void PhysicsWorld::UpdatePose(Collider* c) {
+  if (ColliderProxy* p = c->proxy_.p) SyncCollider(*p);
+}
+
+void PhysicsWorld::RebuildCompound(BodyProxy& b) {
+  Rigidbody* rb = b.rb;
+  btRigidBody* body = b.body.get();
+  if (b.in_world) {
+    dynamics_->removeRigidBody(body);
+    b.in_world = false;
+  }
+  Transform* t = rb->transform();
+  btTransform obj(ToBt(t->rotation()), ToBt(t->position()));
+  btTransform inv = obj.inverse();
+  // The centre of mass is the volume-weighted centre of the colliders.
+  Vector3 com(0.0f);
+  float vol = 0.0f;
+  for (ColliderProxy* p : b.parts) {
+    float v = ShapeVolume(p->shape.get());
+    com += FromBt((inv * p->world).getOrigin()) * v;
+    vol += v;
+  }
+  if (vol > 0) com /= vol;
+  b.com = com;
+  b.compound = std::make_unique<btCompoundShape>(false, static_cast<int>(b.parts.size()));
+  btTransform shift(btQuaternion::getIdentity(), ToBt(-com));
+  for (ColliderProxy* p : b.parts) b.compound->addChildShape(shift * (inv * p->world), p->shape.get());
+  btCollisionShape* shape = b.parts.empty() ? static_cast<btCollisionShape*>(b.placeholder.get()) : b.compound.get();
+  float mass = rb->isKinematic ? 0.0f : std::max(rb->mass, 1e-6f);
+  btVector3 inertia(0, 0, 0);
+  if (mass > 0) {
+    if (b.parts.empty())
+      inertia = btVector3(1, 1, 1) * (0.1f * mass);
+    else
+      b.compound->calculateLocalInertia(mass, inertia);
+  }
+  btVector3 v = body->getLinearVelocity(), w = body->getAngularVelocity();
+  body->setCollisionShape(shape);
+  body->setMassProps(mass, inertia);
+  body->updateInertiaTensor();
+  body->setAngularFactor(rb->freezeRotation ? 0.0f : 1.0f);
+  int flags = body->getCollisionFlags() & ~(btCollisionObject::CF_KINEMATIC_OBJECT | btCollisionObject::CF_NO_CONTACT_RESPONSE);
+  if (rb->isKinematic) flags |= btCollisionObject::CF_KINEMATIC_OBJECT;
+  if (b.parts.empty()) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+  body->setCollisionFlags(flags);
+  body->forceActivationState(rb->isKinematic ? DISABLE_DEACTIVATION : ACTIVE_TAG);
+  body->setDeactivationTime(0);
+  body->setWorldTransform(obj * btTransform(btQuaternion::getIdentity(), ToBt(com)));
+  body->setInterpolationWorldTransform(body->getWorldTransform());
+  if (!rb->isKinematic) {
+    body->setLinearVelocity(v);
+    body->setAngularVelocity(rb->freezeRotation ? btVector3(0, 0, 0) : w);
+  }
+  b.built_mass = rb->mass;
+  b.built_kinematic = rb->isKinematic;
+  b.built_freeze = rb->freezeRotation;
+  b.parts_dirty = false;
+  b.has_written = false;
+}
+
+void PhysicsWorld::SyncBody(BodyProxy& b) {
+  Rigidbody* rb = b.rb;
+  if (b.parts_dirty || rb->mass != b.built_mass || rb->isKinematic != b.built_kinematic ||
+      rb->freezeRotation != b.built_freeze)
+    RebuildCompound(b);
+  bool want = b.active && !b.driven;
+  btRigidBody* body = b.body.get();
+  Transform* t = rb->transform();
+  Vector3 pos = t->position();
+  Quaternion rot = t->rotation();
+  auto place = [&] {
+    btTransform w = btTransform(ToBt(rot), ToBt(pos)) * btTransform(btQuaternion::getIdentity(), ToBt(b.com));
+    body->setWorldTransform(w);
+    body->setInterpolationWorldTransform(w);
+    if (b.in_world) dynamics_->updateSingleAabb(body);
+    b.written_pos = pos;
+    b.written_rot = rot;
+    b.has_written = true;
+  };
+  if (!want) {
+    if (b.in_world) {
+      dynamics_->removeRigidBody(body);
+      b.in_world = false;
+    }
+    place();  // a body the controller drives keeps its pose
+    return;
+  }
+  if (!b.in_world) {
+    place();
+    dynamics_->addRigidBody(body);
+    b.in_world = true;
+    body->activate(true);
+  } else if (rb->isKinematic || !b.has_written || !Near(pos, b.written_pos) || !Near(rot, b.written_rot)) {
+    // Code moved the object since the last step: the body is teleported there.
+    place();
+    body->activate(true);
+  }
+}
+
+void PhysicsWorld::WakeAll() {
+  for (auto& b : bodies_)
+    if (b->in_world && !b->rb->isKinematic) b->body->activate(true);
+}
+
+// ---- the step --------------------------------------------------------------------------
+
+void PhysicsWorld::Step(float dt) {
+  Sync();
+  const btVector3 g = ToBt(Physics::gravity);
+  dynamics_->setGravity(g);
+  for (auto& b : bodies_) {
+    btRigidBody* body = b->body.get();
+    if (b->in_world && !b->rb->isKinematic) {
+      body->setGravity(b->rb->useGravity ? g : btVector3(0, 0, 0));
+      if (b->pending_force != Vector3(0.0f) || b->pending_torque != Vector3(0.0f)) {
+        body->applyCentralForce(ToBt(b->pending_force));
+        body->applyTorque(ToBt(b->pending_torque));
+        body->activate(true);
+      }
+    }
+    b->pending_force = b->pending_torque = Vector3(0.0f);
+  }
+  dynamics_->stepSimulation(dt, 0, dt);
+  for (auto& b : bodies_) {
+    if (!b->in_world || b->rb->isKinematic) continue;
+    btRigidBody* body = b->body.get();
+    Rigidbody* rb = b->rb;
+    if (rb->drag > 0) body->setLinearVelocity(body->getLinearVelocity() * std::max(0.0f, 1.0f - dt * rb->drag));
+    if (rb->angularDrag > 0)
+      body->setAngularVelocity(body->getAngularVelocity() * std::max(0.0f, 1.0f - dt * rb->angularDrag));
+    const btTransform& w = body->getWorldTransform();
+    Quaternion rot = FromBt(w.getRotation());
+    Transform* t = rb->transform();
+    t->SetRotation(rot);
+    t->SetPosition(FromBt(w.getOrigin()) - rot * b->com);
+    b->written_pos = t->position();
+    b->written_rot = t->rotation();
+    b->has_written = true;
+  }
+}
+
+// ---- shape queries -------------------------------------------------------------------
+
+namespace {
+struct SweepCallback : btCollisionWorld::ConvexResultCallback {
+  SweepHit* out = nullptr;
+  ColliderProxy* current = nullptr;
+  btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+    if (r.m_hitFraction >= m_closestHitFraction) return m_closestHitFraction;
+    m_closestHitFraction = r.m_hitFraction;
+    out->fraction = r.m_hitFraction;
+    btVector3 n = normalInWorldSpace ? r.m_hitNormalLocal
+                                     : r.m_hitCollisionObject->getWorldTransform().getBasis() * r.m_hitNormalLocal;
+    out->normal = FromBt(n.normalized());
+    out->point = FromBt(r.m_hitPointLocal);
+    out->proxy = current;
+    out->triangle = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+    return r.m_hitFraction;
+  }
+};
+
+bool Overlap(const Vector3& alo, const Vector3& ahi, const Vector3& blo, const Vector3& bhi) {
+  return alo.x <= bhi.x && alo.y <= bhi.y && alo.z <= bhi.z && ahi.x >= blo.x && ahi.y >= blo.y && ahi.z >= blo.z;
+}
+}  // namespace
+
+bool PhysicsWorld::Sweep(const btConvexShape& shape, const btTransform& from, const Vector3& delta,
+                         const std::function<bool(const ColliderProxy&)>& accept, SweepHit& out) {
+  btTransform to = from;
+  to.setOrigin(from.getOrigin() + ToBt(delta));
+  btVector3 a0, a1, b0, b1;
+  shape.getAabb(from, a0, a1);
+  shape.getAabb(to, b0, b1);
+  Vector3 lo = glm::min(FromBt(a0), FromBt(b0)) - Vector3(1e-3f), hi = glm::max(FromBt(a1), FromBt(b1)) + Vector3(1e-3f);
+  SweepCallback cb;
+  cb.out = &out;
+  cb.m_closestHitFraction = 1.0f;
+  out = SweepHit{};
+  for (auto& up : colliders_) {
+    ColliderProxy& p = *up;
+    if (!p.active || !p.shape || !Overlap(lo, hi, p.aabb_min, p.aabb_max) || !accept(p)) continue;
+    scratch_.setCollisionShape(p.shape.get());
+    scratch_.setWorldTransform(p.world);
+    cb.current = &p;
+    btCollisionWorld::objectQuerySingle(&shape, from, to, &scratch_, p.shape.get(), p.world, cb, 0.0f);
+  }
+  if (!out.proxy) return false;
+  // The normal faces back along the sweep.
+  if (glm::dot(out.normal, delta) > 0) out.normal = -out.normal;
+  return true;
+}
+
+Vector3 PhysicsWorld::Depenetrate(const btConvexShape& shape, const btTransform& pose,
+                                  const std::function<bool(const ColliderProxy&)>& accept, float tolerance) {
+  btCollisionObject me;
+  me.setCollisionShape(const_cast<btConvexShape*>(&shape));
+  btTransform cur = pose;
+  Vector3 total(0.0f);
+  struct Cb : btCollisionWorld::ContactResultCallback {
+    const btCollisionObject* me = nullptr;
+    float tolerance = 0;
+    float deepest = 0;
+    btVector3 push{0, 0, 0};
+    btScalar addSingleResult(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, int, int,
+                             const btCollisionObjectWrapper*, int, int) override {
+      float d = cp.getDistance();
+      if (d < -tolerance && -d > deepest) {
+        deepest = -d;
+        btVector3 n = w0->getCollisionObject() == me ? cp.m_normalWorldOnB : -cp.m_normalWorldOnB;
+        push = n * -d;
+      }
+      return 0;
+    }
+  };
+  for (int iter = 0; iter < 4; ++iter) {
+    me.setWorldTransform(cur);
+    btVector3 lo, hi;
+    shape.getAabb(cur, lo, hi);
+    Cb cb;
+    cb.me = &me;
+    cb.tolerance = tolerance;
+    for (auto& up : colliders_) {
+      ColliderProxy& p = *up;
+      if (!p.active || !p.shape || !Overlap(FromBt(lo), FromBt(hi), p.aabb_min, p.aabb_max) || !accept(p)) continue;
+      scratch_.setCollisionShape(p.shape.get());
+      scratch_.setWorldTransform(p.world);
+      dynamics_->contactPairTest(&me, &scratch_, cb);
+    }
+    if (cb.deepest <= 0) break;
+    cur.setOrigin(cur.getOrigin() + cb.push);
+    total += FromBt(cb.push);
+  }
+  return total;
+}
+
+bool PhysicsWorld::SphereOverlaps(const ColliderProxy& p, const Vector3& c, float r) const {
+  const float eps = 1e-4f;
+  Vector3 l = FromBt(p.world.inverse()(ToBt(c)));
+  switch (p.shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      Vector3 h = FromBt(static_cast<const btBoxShape*>(p.shape.get())->getHalfExtentsWithMargin());
+      Vector3 q = glm::clamp(l, -h, h);
+      float d2 = glm::dot(l - q, l - q);
+      return d2 < (r - eps) * (r - eps) || q == l;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      float R = static_cast<const btSphereShape*>(p.shape.get())->getRadius();
+      return glm::length(l) < r + R - eps;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* cap = static_cast<const btCapsuleShape*>(p.shape.get());
+      float hh = cap->getHalfHeight();
+      Vector3 q = ClosestOnSegment(l, Vector3(0, -hh, 0), Vector3(0, hh, 0));
+      return glm::length(l - q) < r + cap->getRadius() - eps;
+    }
+    case FAST_CONCAVE_MESH_PROXYTYPE: {
+      bool hit = false;
+      p.grid->ForEachTriangle(l - Vector3(r), l + Vector3(r), [&](int, const Vector3& a, const Vector3& b, const Vector3& cc) {
+        if (hit) return;
+        Vector3 q = ClosestOnTriangle(l, a, b, cc);
+        if (glm::dot(l - q, l - q) < (r - eps) * (r - eps)) hit = true;
+      });
+      return hit;
+    }
+    default:
+      return false;
+  }
+}
+
+bool PhysicsWorld::RayOne(const ColliderProxy& p, const Vector3& o, const Vector3& d, float max_t, float& t_out,
+                          Vector3& n_out, int& tri) const {
+  btTransform inv = p.world.inverse();
+  Vector3 lo = FromBt(inv(ToBt(o)));
+  Vector3 ld = FromBt(inv.getBasis() * ToBt(d));
+  const btMatrix3x3& basis = p.world.getBasis();
+  tri = -1;
+  switch (p.shape->getShapeType()) {
+    case BOX_SHAPE_PROXYTYPE: {
+      Vector3 h = FromBt(static_cast<const btBoxShape*>(p.shape.get())->getHalfExtentsWithMargin());
+      if (std::fabs(lo.x) < h.x && std::fabs(lo.y) < h.y && std::fabs(lo.z) < h.z) return false;  // starts inside
+      float t0 = 0.0f, t1 = max_t;
+      int axis = -1;
+      for (int k = 0; k < 3; ++k) {
+        if (std::fabs(ld[k]) < 1e-12f) {
+          if (lo[k] < -h[k] || lo[k] > h[k]) return false;
+          continue;
+        }
+        float a = (-h[k] - lo[k]) / ld[k], b = (h[k] - lo[k]) / ld[k];
+        if (a > b) std::swap(a, b);
+        if (a > t0) {
+          t0 = a;
+          axis = k;
+        }
+        t1 = std::min(t1, b);
+        if (t0 > t1) return false;
+      }
+      if (axis < 0) return false;
+      Vector3 ln(0.0f);
+      ln[axis] = ld[axis] > 0 ? -1.0f : 1.0f;
+      t_out = t0;
+      n_out = FromBt(basis * ToBt(ln));
+      return true;
+    }
+    case SPHERE_SHAPE_PROXYTYPE: {
+      float R = static_cast<const btSphereShape*>(p.shape.get())->getRadius();
+      if (glm::dot(lo, lo) < R * R) return false;
+      float t = RaySphere(lo, ld, Vector3(0.0f), R);
+      if (t < 0 || t > max_t) return false;
+      t_out = t;
+      n_out = FromBt(basis * ToBt(glm::normalize(lo + ld * t)));
+      return true;
+    }
+    case CAPSULE_SHAPE_PROXYTYPE: {
+      auto* cap = static_cast<const btCapsuleShape*>(p.shape.get());
+      float R = cap->getRadius(), hh = cap->getHalfHeight();
+      Vector3 A(0, -hh, 0), B(0, hh, 0);
+      if (glm::length(lo - ClosestOnSegment(lo, A, B)) < R) return false;
+      float best = -1.0f;
+      // Side: the infinite cylinder about y, kept where it lies between the end centres.
+      float a = ld.x * ld.x + ld.z * ld.z;
+      if (a > 1e-12f) {
+        float b = lo.x * ld.x + lo.z * ld.z;
+        float c = lo.x * lo.x + lo.z * lo.z - R * R;
+        float h = b * b - a * c;
+        if (h >= 0) {
+          float t = (-b - std::sqrt(h)) / a;
+          float y = lo.y + ld.y * t;
+          if (t >= 0 && y >= -hh && y <= hh) best = t;
+        }
+      }
+      for (const Vector3& e : {A, B}) {
+        float t = RaySphere(lo, ld, e, R);
+        if (t >= 0 && (best < 0 || t < best)) best = t;
+      }
+      if (best < 0 || best > max_t) return false;
+      Vector3 hp = lo + ld * best;
+      t_out = best;
+      n_out = FromBt(basis * ToBt(glm::normalize(hp - ClosestOnSegment(hp, A, B))));
+      return true;
+    }
+    case FAST_CONCAVE_MESH_PROXYTYPE: {
+      float t;
+      Vector3 ln;
+      if (!p.grid->Raycast(lo, ld, max_t, t, ln, tri)) return false;
+      t_out = t;
+      n_out = FromBt(basis * ToBt(ln));
+      return true;
+    }
+    default:
+      return false;
+  }
+}
+
+}  // namespace by
