@@ -36,8 +36,13 @@ struct Mover {
   float walkable_cos;  // cos(slope limit)
   Vector3 start;       // capsule centre when the move began
 
-  // Moves p by delta up to the first contact (less the clearance); returns whether it hit.
-  bool SweepMove(Vector3& p, const Vector3& delta, SweepHit* hit_out, std::vector<Touch>& touches) {
+  // Moves p by delta up to the first contact, keeping `gap` from the surface; returns
+  // whether it hit, and in `used` the part of delta that was travelled. A capsule already
+  // closer than half the gap is eased back out along the surface normal; one within the
+  // gap stays put, so pressing against a wall changes nothing at all.
+  bool SweepMove(Vector3& p, const Vector3& delta, SweepHit* hit_out, std::vector<Touch>& touches,
+                 float* used = nullptr) {
+    if (used) *used = 1.0f;
     float len = glm::length(delta);
     if (len < 1e-7f) return false;
     Vector3 dir = delta / len;
@@ -47,9 +52,15 @@ struct Mover {
       return false;
     }
     float travel = hit.fraction * len;
-    float facing = std::max(-glm::dot(dir, hit.normal), 0.1f);
-    float go = std::max(0.0f, travel - gap / facing);
+    float facing = std::max(-glm::dot(dir, hit.normal), 0.0f);
+    float plane_dist = travel * facing;
+    float go = 0.0f;
+    if (plane_dist >= gap)
+      go = travel - gap / facing;
+    else if (plane_dist < 0.5f * gap)
+      p += hit.normal * (gap - plane_dist);
     p += dir * go;
+    if (used) *used = go / len;
     touches.push_back({hit.proxy->collider, hit.point, hit.normal, glm::length(p - start)});
     if (hit_out) *hit_out = hit;
     return true;
@@ -62,12 +73,10 @@ struct Mover {
     Vector3 planes[3];
     int nplanes = 0;
     for (int iter = 0; iter < 4 && glm::length(motion) > 1e-6f; ++iter) {
-      Vector3 before = p;
       SweepHit hit;
-      if (!SweepMove(p, motion, &hit, touches)) break;
-      float len = glm::length(motion);
-      float done = glm::length(p - before);
-      Vector3 rest = motion * (1.0f - std::min(1.0f, done / len));
+      float used = 1.0f;
+      if (!SweepMove(p, motion, &hit, touches, &used)) break;
+      Vector3 rest = motion * (1.0f - std::clamp(used, 0.0f, 1.0f));
       Vector3 n = hit.normal;
       bool walkable = n.y >= walkable_cos - 1e-4f;
       if (walkable)
