@@ -19,7 +19,7 @@ bool FixInternalEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
     auto* grid = static_cast<const TriangleGridShape*>(root);
     if (index < 0 || index >= grid->triangleCount()) return true;
     btVector3 n = w->getCollisionObject()->getWorldTransform().getBasis() * ToBt(grid->TriangleNormal(index)) * sign;
-    if (n.dot(cp.m_normalWorldOnB) > 0.5f) cp.m_normalWorldOnB = n;
+    if (n.dot(cp.m_normalWorldOnB) > 0.0f) cp.m_normalWorldOnB = n;
     return true;
   };
   // normalWorldOnB points from B toward A: the face normal when the mesh is B.
@@ -37,7 +37,9 @@ float ShapeVolume(const btCollisionShape* s) {
 }
 
 bool Near(const Vector3& a, const Vector3& b) { return glm::all(glm::lessThan(glm::abs(a - b), Vector3(1e-5f))); }
-bool Near(const Quaternion& a, const Quaternion& b) { return std::fabs(std::fabs(glm::dot(a, b)) - 1.0f) < 1e-7f; }
+bool Near(const Quaternion& a, const Quaternion& b) {
+  return glm::all(glm::lessThan(glm::abs(Vector4(a.x - b.x, a.y - b.y, a.z - b.z, a.w - b.w)), Vector4(1e-6f)));
+}
 
 Vector3 ClosestOnSegment(const Vector3& p, const Vector3& a, const Vector3& b) {
   Vector3 ab = b - a;
@@ -88,6 +90,8 @@ PhysicsWorld::PhysicsWorld() {
   dynamics_ = std::make_unique<btDiscreteDynamicsWorld>(dispatcher_.get(), broadphase_.get(), solver_.get(),
                                                         config_.get());
   dynamics_->setGravity(ToBt(Physics::gravity));
+  // Boxes against mesh triangles: clip faces for whole contact patches.
+  dynamics_->getDispatchInfo().m_enableSatConvex = true;
   gContactAddedCallback = &FixInternalEdge;
 }
 
@@ -196,7 +200,9 @@ void PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape& s, const Ve
       Vector3 h = glm::max(glm::abs(s.size * scale) * 0.5f, Vector3(1e-4f));
       auto box = std::make_unique<btBoxShape>(ToBt(h));
       box->setMargin(std::min(0.04f, 0.25f * std::min(h.x, std::min(h.y, h.z))));
-      box->setImplicitShapeDimensions(ToBt(h) - btVector3(1, 1, 1) * box->getMargin());
+      // Face clipping against mesh triangles gives a whole contact patch at once, so a box
+      // lands flat instead of on one corner.
+      box->initializePolyhedralFeatures();
       p.shape = std::move(box);
       break;
     }
