@@ -136,6 +136,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     dynamics_->removeCollisionObject(p->object.get());
     WakeAll();
   }
+  RetireShape(*p);
   std::erase_if(colliders_, [p](const std::unique_ptr<ColliderProxy>& q) { return q.get() == p; });
 }
 
@@ -189,9 +190,40 @@ void PhysicsWorld::SyncOne(Collider* c) {
   }
 }
 
-void PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape& s, const Vector3& scale) {
+void PhysicsWorld::RetireShape(ColliderProxy& p) {
+  if (p.grid) {
+    // Mesh shapes are rebuilt in place or handed to the next chunk: fresh memory costs
+    // more than building into memory already touched.
+    p.shape.release();
+    if (grid_pool_.size() < 32) grid_pool_.emplace_back(p.grid);
+    else delete p.grid;
+  }
   p.shape.reset();
   p.grid = nullptr;
+}
+
+void PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape& s, const Vector3& scale) {
+  if (s.kind == ColliderShape::Mesh && s.mesh && s.mesh->triangles.size() >= 3) {
+    if (!p.grid) {
+      RetireShape(p);
+      std::unique_ptr<TriangleGridShape> grid;
+      if (!grid_pool_.empty()) {
+        grid = std::move(grid_pool_.back());
+        grid_pool_.pop_back();
+      } else {
+        grid = std::make_unique<TriangleGridShape>();
+      }
+      p.grid = grid.get();
+      p.shape = std::move(grid);
+    }
+    p.grid->Build(*s.mesh);
+    p.grid->setLocalScaling(ToBt(scale));
+    p.built = s;
+    p.built_scale = scale;
+    p.local_offset = Vector3(0.0f);
+    return;
+  }
+  RetireShape(p);
   p.built = s;
   p.built_scale = scale;
   p.local_offset = s.center * scale;
@@ -215,15 +247,9 @@ void PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape& s, const Ve
       p.shape = std::make_unique<btCapsuleShape>(r, h - 2.0f * r);
       break;
     }
-    case ColliderShape::Mesh: {
+    case ColliderShape::Mesh:  // an empty mesh: nothing to collide with
       p.local_offset = Vector3(0.0f);
-      if (!s.mesh || s.mesh->triangles.size() < 3) break;
-      auto grid = std::make_unique<TriangleGridShape>(*s.mesh);
-      grid->setLocalScaling(ToBt(scale));
-      p.grid = grid.get();
-      p.shape = std::move(grid);
       break;
-    }
   }
 }
 

@@ -108,6 +108,7 @@ class PhysicsWorld {
   void SyncCollider(ColliderProxy& p);
   void SyncBody(BodyProxy& b);
   void BuildShape(ColliderProxy& p, const ColliderShape& s, const Vector3& scale);
+  void RetireShape(ColliderProxy& p);
   void RebuildCompound(BodyProxy& b);
   void SetStandalone(ColliderProxy& p, bool want);
   void WakeAll();
@@ -120,6 +121,7 @@ class PhysicsWorld {
   std::vector<std::unique_ptr<ColliderProxy>> colliders_;
   std::vector<std::unique_ptr<BodyProxy>> bodies_;
   btCollisionObject scratch_;  // stands for a collider in pair tests
+  std::vector<std::unique_ptr<TriangleGridShape>> grid_pool_;  // retired mesh shapes
 };
 
 }  // namespace by

@@ -6,74 +6,119 @@
 
 namespace by {
 
-TriangleGridShape::TriangleGridShape(const Mesh& mesh) {
+TriangleGridShape::TriangleGridShape() {
   // Our own concave type: the SDF id that Bullet gives custom concave shapes is treated as
   // an SDF by its contact code.
   m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
   m_collisionMargin = 0;
-  verts_ = mesh.vertices;
+}
+
+void TriangleGridShape::Build(const Mesh& mesh) {
+  verts_.assign(mesh.vertices.begin(), mesh.vertices.end());
   const int nv = static_cast<int>(verts_.size());
   const size_t ni = mesh.triangles.size() / 3 * 3;
-  tris_.reserve(ni);
+  tris_.resize(ni);
+  size_t kept = 0;
   for (size_t i = 0; i < ni; i += 3) {
     int a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
-    if (a < 0 || b < 0 || c < 0 || a >= nv || b >= nv || c >= nv) continue;
-    tris_.push_back(a);
-    tris_.push_back(b);
-    tris_.push_back(c);
+    auto u = [](int v) { return static_cast<unsigned>(v); };
+    bool ok = u(a) < u(nv) && u(b) < u(nv) && u(c) < u(nv);
+    tris_[kept] = a;
+    tris_[kept + 1] = b;
+    tris_[kept + 2] = c;
+    kept += ok ? 3 : 0;
   }
+  tris_.resize(kept);
+  cell_tris_.clear();
   const int n = triangleCount();
   if (n == 0) {
+    dims_[0] = dims_[1] = dims_[2] = 1;
+    min_ = max_ = origin_ = Vector3(0.0f);
     cell_start_.assign(2, 0);
     return;
   }
-  min_ = max_ = Vertex(0, 0);
-  for (int32_t i : tris_) {
-    min_ = glm::min(min_, verts_[static_cast<size_t>(i)]);
-    max_ = glm::max(max_, verts_[static_cast<size_t>(i)]);
+  min_ = max_ = verts_[static_cast<size_t>(tris_[0])];
+  for (const Vector3& v : verts_) {
+    min_ = glm::min(min_, v);
+    max_ = glm::max(max_, v);
   }
-  // About two triangles per cell; flat meshes grow the cell until the grid is small.
-  Vector3 ext = max_ - min_;
-  Vector3 e = glm::max(ext, Vector3(1e-3f));
+  // About two triangles per cell; flat meshes grow the cell until the grid is small. Cells
+  // of whole units on a whole-unit corner put each face of a block mesh in one cell.
+  Vector3 e = glm::max(max_ - min_, Vector3(1e-3f));
   float cell = std::cbrt(e.x * e.y * e.z / std::max(1.0f, n * 0.5f));
   cell = std::max(cell, 0.25f);
+  if (cell >= 0.5f) cell = std::ceil(cell);
+  origin_ = glm::floor(min_);
+  Vector3 ext = max_ - origin_;
   const double max_cells = 4.0 * n + 64.0;
   for (;;) {
     for (int k = 0; k < 3; ++k) dims_[k] = std::min(1024, static_cast<int>(ext[k] / cell) + 1);
     if (static_cast<double>(dims_[0]) * dims_[1] * dims_[2] <= max_cells) break;
-    cell *= 1.25f;
+    cell *= 2.0f;
   }
   cell_ = cell;
   inv_cell_ = 1.0f / cell;
-  origin_ = min_;
 
-  // Counting sort of the triangles into every cell their bounds overlap.
+  // Counting sort of the triangles into the cells their bounds overlap: counts, then start
+  // offsets, then a fill that leaves each start at the next cell's start. Most triangles
+  // lie in one cell and keep just its index; the rest keep their cell range.
   const size_t ncells = static_cast<size_t>(dims_[0]) * dims_[1] * dims_[2];
   cell_start_.assign(ncells + 1, 0);
-  std::vector<int32_t> ranges(static_cast<size_t>(n) * 6);
+  grid_verts_.resize(verts_.size());
+  for (size_t i = 0; i < verts_.size(); ++i) grid_verts_[i] = (verts_[i] - origin_) * inv_cell_;
+  const Vector3 top(static_cast<float>(dims_[0] - 1), static_cast<float>(dims_[1] - 1), static_cast<float>(dims_[2] - 1));
+  const float wall = kWallEps * inv_cell_;
+  keys_.resize(static_cast<size_t>(n));
+  ranges_.clear();
   for (int t = 0; t < n; ++t) {
-    Vector3 p0 = Vertex(t, 0), p1 = Vertex(t, 1), p2 = Vertex(t, 2);
-    int* r = &ranges[static_cast<size_t>(t) * 6];
-    CellRange(glm::min(p0, glm::min(p1, p2)), glm::max(p0, glm::max(p1, p2)), r, r + 3);
+    const Vector3& g0 = grid_verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3])];
+    const Vector3& g1 = grid_verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 1])];
+    const Vector3& g2 = grid_verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 2])];
+    Vector3 lo = glm::clamp(glm::min(g0, glm::min(g1, g2)), Vector3(0.0f), top);
+    Vector3 hi = glm::clamp(glm::max(g0, glm::max(g1, g2)) - wall, Vector3(0.0f), top);
+    int x0 = static_cast<int>(lo.x), y0 = static_cast<int>(lo.y), z0 = static_cast<int>(lo.z);
+    int x1 = std::max(x0, static_cast<int>(hi.x)), y1 = std::max(y0, static_cast<int>(hi.y)),
+        z1 = std::max(z0, static_cast<int>(hi.z));
+    if (x0 == x1 && y0 == y1 && z0 == z1) {
+      int c = CellIndex(x0, y0, z0);
+      keys_[static_cast<size_t>(t)] = c;
+      ++cell_start_[static_cast<size_t>(c)];
+      continue;
+    }
+    keys_[static_cast<size_t>(t)] = -1 - static_cast<int32_t>(ranges_.size() / 6);
+    for (int v : {x0, y0, z0, x1, y1, z1}) ranges_.push_back(v);
+    for (int z = z0; z <= z1; ++z)
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) ++cell_start_[static_cast<size_t>(CellIndex(x, y, z))];
+  }
+  int32_t sum = 0;
+  for (size_t c = 0; c < ncells; ++c) {
+    int32_t k = cell_start_[c];
+    cell_start_[c] = sum;
+    sum += k;
+  }
+  cell_tris_.resize(static_cast<size_t>(sum));
+  int32_t* start = cell_start_.data();
+  int32_t* out = cell_tris_.data();
+  for (int t = 0; t < n; ++t) {
+    int32_t key = keys_[static_cast<size_t>(t)];
+    if (key >= 0) {
+      out[start[key]++] = t;
+      continue;
+    }
+    const int* r = &ranges_[static_cast<size_t>(-1 - key) * 6];
     for (int z = r[2]; z <= r[5]; ++z)
       for (int y = r[1]; y <= r[4]; ++y)
-        for (int x = r[0]; x <= r[3]; ++x) ++cell_start_[static_cast<size_t>(CellIndex(x, y, z)) + 1];
+        for (int x = r[0]; x <= r[3]; ++x) out[start[CellIndex(x, y, z)]++] = t;
   }
-  for (size_t c = 0; c < ncells; ++c) cell_start_[c + 1] += cell_start_[c];
-  cell_tris_.resize(static_cast<size_t>(cell_start_[ncells]));
-  std::vector<int32_t> fill(cell_start_.begin(), cell_start_.end() - 1);
-  for (int t = 0; t < n; ++t) {
-    const int* r = &ranges[static_cast<size_t>(t) * 6];
-    for (int z = r[2]; z <= r[5]; ++z)
-      for (int y = r[1]; y <= r[4]; ++y)
-        for (int x = r[0]; x <= r[3]; ++x) cell_tris_[static_cast<size_t>(fill[static_cast<size_t>(CellIndex(x, y, z))]++)] = t;
-  }
+  for (size_t c = ncells; c > 0; --c) cell_start_[c] = cell_start_[c - 1];
+  cell_start_[0] = 0;
 }
 
 void TriangleGridShape::CellRange(const Vector3& lo, const Vector3& hi, int out_lo[3], int out_hi[3]) const {
   for (int k = 0; k < 3; ++k) {
-    out_lo[k] = std::clamp(static_cast<int>(std::floor((lo[k] - origin_[k]) * inv_cell_)), 0, dims_[k] - 1);
-    out_hi[k] = std::clamp(static_cast<int>(std::floor((hi[k] - origin_[k]) * inv_cell_)), 0, dims_[k] - 1);
+    out_lo[k] = CellOf(lo[k] - kWallEps, k);
+    out_hi[k] = CellOf(hi[k], k);
   }
 }
 

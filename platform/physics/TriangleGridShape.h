@@ -16,8 +16,12 @@ namespace by {
 
 class TriangleGridShape : public btConcaveShape {
  public:
-  // Copies the mesh's vertices and triangles; indices out of range drop their triangle.
-  explicit TriangleGridShape(const Mesh& mesh);
+  TriangleGridShape();
+  explicit TriangleGridShape(const Mesh& mesh) : TriangleGridShape() { Build(mesh); }
+  // Copies the mesh's vertices and triangles (indices out of range drop their triangle)
+  // and buckets them. Rebuilding an existing shape reuses its memory, which is most of
+  // the cost on a fresh one.
+  void Build(const Mesh& mesh);
 
   void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
   // Visits each triangle whose bounds overlap the box (in scaled local space) exactly once.
@@ -47,6 +51,15 @@ class TriangleGridShape : public btConcaveShape {
  private:
   Vector3 ScaleUp(const Vector3& p) const { return p * scale_; }
   Vector3 Vertex(int tri, int k) const { return verts_[static_cast<size_t>(tris_[static_cast<size_t>(tri * 3 + k)])]; }
+  static constexpr float kWallEps = 1e-4f;
+  int CellOf(float v, int k) const {
+    float f = (v - origin_[k]) * inv_cell_;
+    float top = static_cast<float>(dims_[k] - 1);
+    f = f > 0.0f ? f : 0.0f;  // a NaN goes to 0 too
+    return static_cast<int>(f < top ? f : top);
+  }
+  // Cells a query box visits; its lower ends are open, as a triangle's upper ends are when
+  // it is put in cells, so a triangle and a box that meet at a cell wall share a cell.
   void CellRange(const Vector3& lo, const Vector3& hi, int out_lo[3], int out_hi[3]) const;
   int CellIndex(int x, int y, int z) const { return (z * dims_[1] + y) * dims_[0] + x; }
   bool RayTriangle(int tri, const Vector3& o, const Vector3& d, float max_t, float& t) const;
@@ -55,6 +68,9 @@ class TriangleGridShape : public btConcaveShape {
   std::vector<int32_t> tris_;           // three vertex indices per triangle
   std::vector<int32_t> cell_start_;     // per cell, offset into cell_tris_ (one extra at the end)
   std::vector<int32_t> cell_tris_;      // triangle indices, bucketed by cell
+  std::vector<int32_t> keys_;           // per triangle: its one cell, or -1 - its range index
+  std::vector<int32_t> ranges_;         // cell ranges (lo xyz, hi xyz) of triangles over several cells
+  std::vector<Vector3> grid_verts_;     // build scratch: vertices in cells from the grid corner
   Vector3 min_{0.0f}, max_{0.0f};       // bounds of the triangles, unscaled
   Vector3 origin_{0.0f};                // grid corner
   float cell_ = 1.0f, inv_cell_ = 1.0f;
@@ -82,12 +98,12 @@ void TriangleGridShape::ForEachTriangle(const Vector3& lo_s, const Vector3& hi_s
           Vector3 p0 = Vertex(t, 0), p1 = Vertex(t, 1), p2 = Vertex(t, 2);
           Vector3 tl = glm::min(p0, glm::min(p1, p2)), th = glm::max(p0, glm::max(p1, p2));
           if (tl.x > hi.x || tl.y > hi.y || tl.z > hi.z || th.x < lo.x || th.y < lo.y || th.z < lo.z) continue;
-          // A triangle sits in every cell it overlaps; report it only from the first cell
-          // of the query range that holds it.
-          int tlo[3], thi[3];
-          CellRange(tl, th, tlo, thi);
-          if (x != std::max(tlo[0], ql[0]) || y != std::max(tlo[1], ql[1]) || z != std::max(tlo[2], ql[2]))
-            continue;
+          // A triangle over several cells is reported only from the first cell of the
+          // query range that holds it.
+          if (int32_t key = keys_[static_cast<size_t>(t)]; key < 0) {
+            const int32_t* r = &ranges_[static_cast<size_t>(-1 - key) * 6];
+            if (x != std::max(r[0], ql[0]) || y != std::max(r[1], ql[1]) || z != std::max(r[2], ql[2])) continue;
+          }
           fn(t, p0 * scale_, p1 * scale_, p2 * scale_);
         }
       }
