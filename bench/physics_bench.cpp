@@ -38,21 +38,39 @@ struct World {
   }
 };
 
-// The aim from eye height above the middle chunk, looking ahead and a little down.
-Ray AimRay(int i) {
+// The aim from eye height above the ground in the middle chunk, turning round, looking
+// ahead and a little down.
+Ray AimRay(int i, float eye_y) {
   float a = 0.37f * static_cast<float>(i % 17);
-  return Ray{Vector3(12.5f, 47.0f, 12.5f), glm::normalize(Vector3(std::cos(a), -0.35f, std::sin(a)))};
+  return Ray{Vector3(12.5f, eye_y, 12.5f), glm::normalize(Vector3(std::cos(a), -0.35f, std::sin(a)))};
 }
 
+float EyeHeight() {
+  RaycastHit hit;
+  return Physics::Raycast(Ray{{12.5f, 200.0f, 12.5f}, {0, -1, 0}}, 500.0f, hit) ? hit.point.y + 1.6f : 50.0f;
+}
+
+// Rebuilding a shape in place, as every chunk rebuild does.
 void BM_ChunkCollisionShapeBuild(benchmark::State& state) {
   auto mesh = test::BuildTerrainChunkMesh();
+  TriangleGridShape shape(*mesh);
   for (auto _ : state) {
-    TriangleGridShape shape(*mesh);
+    shape.Build(*mesh);
     benchmark::DoNotOptimize(shape.triangleCount());
   }
   state.counters["triangles"] = mesh->triangleCount();
 }
 BENCHMARK(BM_ChunkCollisionShapeBuild)->Unit(benchmark::kMicrosecond);
+
+// A shape in memory never touched before (the first chunks, before any is retired).
+void BM_ChunkCollisionShapeFresh(benchmark::State& state) {
+  auto mesh = test::BuildTerrainChunkMesh();
+  for (auto _ : state) {
+    TriangleGridShape shape(*mesh);
+    benchmark::DoNotOptimize(shape.triangleCount());
+  }
+}
+BENCHMARK(BM_ChunkCollisionShapeFresh)->Unit(benchmark::kMicrosecond);
 
 // What a chunk rebuild pays: a new mesh on a live collider, ready for queries.
 void BM_ChunkColliderSetMesh(benchmark::State& state) {
@@ -68,10 +86,11 @@ BENCHMARK(BM_ChunkColliderSetMesh)->Unit(benchmark::kMicrosecond);
 
 void BM_AimRay13Chunks(benchmark::State& state) {
   World w;
+  const float eye = EyeHeight();
   int i = 0, hits = 0;
   for (auto _ : state) {
     RaycastHit hit;
-    hits += Physics::Raycast(AimRay(i++), 8.0f, hit) ? 1 : 0;
+    hits += Physics::Raycast(AimRay(i++, eye), 8.0f, hit) ? 1 : 0;
   }
   state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(std::max(1, i));
   Runtime::Reset();
@@ -81,10 +100,11 @@ BENCHMARK(BM_AimRay13Chunks)->Unit(benchmark::kMicrosecond);
 // The builder's long aim (five times farther).
 void BM_LongAimRay13Chunks(benchmark::State& state) {
   World w;
+  const float eye = EyeHeight();
   int i = 0;
   for (auto _ : state) {
     RaycastHit hit;
-    benchmark::DoNotOptimize(Physics::Raycast(AimRay(i++), 40.0f, hit));
+    benchmark::DoNotOptimize(Physics::Raycast(AimRay(i++, eye), 40.0f, hit));
   }
   Runtime::Reset();
 }
