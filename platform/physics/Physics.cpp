@@ -71,7 +71,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
 bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
                          float maxDistance, bool queryTriggers) {
   float len = glm::length(direction);
-  if (!(len > 0.0f) || !(radius > 0.0f) || !(maxDistance >= 0.0f)) return false;
+  if (!(len > 0.0f) || !(radius > 0.0f) || !(maxDistance > 0.0f)) return false;
   Vector3 d = direction / len;
   float dist = std::min(maxDistance, kFar);
   PhysicsWorld& w = PhysicsService::Instance().world();

@@ -172,8 +172,9 @@ void PhysicsWorld::Sync() {
   for (auto& b : bodies_) {
     Rigidbody* rb = b->rb;
     b->active = rb->isActiveAndEnabled();
-    auto* cc = rb->gameObject()->GetComponent<CharacterController>();
-    bool driven = cc && cc->isActiveAndEnabled();
+    // A controller's object moves only by its controller (or by code), even while the
+    // controller is switched off, as a ridden vehicle's is.
+    bool driven = rb->gameObject()->GetComponent<CharacterController>() != nullptr;
     if (driven != b->driven) {
       b->driven = driven;
       b->parts_dirty = true;

@@ -1,6 +1,8 @@
 // Rigid bodies: mass, gravity switch, kinematic flag, velocities, forces and impulses. The
 // colliders on the body's object and its children are its shape; the physics service steps
 // it and writes its pose back to the transform. Main thread.
+// NOTE: a body on an object that carries a CharacterController is not simulated: the
+// controller (or code) alone moves that object; forces only change the stored velocity.
 #pragma once
 
 #include "platform/physics/Collider.h"

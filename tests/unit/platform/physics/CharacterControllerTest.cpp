@@ -247,6 +247,29 @@ TEST_F(ControllerTest, HitCallbackReportsTheBodyAndPushingMovesIt) {
   EXPECT_LT(cc->transform()->position().x, crate->transform.position().x);
 }
 
+// Walks in every physics step, as the player controller does.
+class Walker : public BehaviourOf<Walker> {
+  BY_BEHAVIOUR(Walker)
+ public:
+  Vector3 speed{0.0f};
+  void FixedUpdate() override { gameObject()->GetComponent<CharacterController>()->SimpleMove(speed); }
+};
+
+TEST_F(ControllerTest, WalksInThePhysicsStepsOfTheFrame) {
+  MakeWorld();
+  CharacterController* cc = MakePlayer({3.5f, 1.0f, 3.5f});
+  auto* w = cc->gameObject()->AddComponent<Walker>();
+  RT().Frame(0.02f);
+  RT().Frame(0.02f);
+  ASSERT_TRUE(cc->isGrounded());
+  Vector3 start = cc->transform()->position();
+  w->speed = Vector3(0, 0, 3);
+  RT().Frame(0.1f);  // five fixed steps
+  EXPECT_NEAR(cc->transform()->position().z - start.z, 5 * 0.02f * 3.0f, 1e-3f);
+  EXPECT_NEAR(cc->transform()->position().y, start.y, 1e-3f);
+  EXPECT_NEAR(cc->velocity().z, 3.0f, 1e-3f);
+}
+
 TEST_F(ControllerTest, DisabledControllerNeitherMovesNorIsHit) {
   MakeWorld();
   CharacterController* cc = MakePlayer({3.5f, 1.0f, 3.5f});

@@ -190,5 +190,35 @@ TEST_F(PhysicsQueryTest, GroundCastDownOntoBlocksGivesTheUpNormal) {
   EXPECT_FALSE(Physics::SphereCast({2.5f, 1.2f, 2.5f}, 0.4f, {0, -1, 0}, hit, 1.0f));
 }
 
+TEST(PhysicsLifeTest, CollidersComeAndGoWithTheirObjectsAndTheServiceComesByItself) {
+  Runtime::Reset();  // no physics service added: the first collider brings one
+  GameObject* tpl = RT().CreateTemplate("crate");
+  tpl->tag = "Crate";
+  tpl->AddComponent<BoxCollider>();
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, 10.0f, hit));  // templates are not in the world
+  GameObject* a = Instantiate(tpl, Vector3(0.0f), QuaternionIdentity());
+  GameObject* b = Instantiate(tpl, Vector3(0, 0, 3), QuaternionIdentity());
+  ASSERT_NE(RT().GetService<PhysicsService>(), nullptr);
+  ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, 10.0f, hit));
+  EXPECT_EQ(hit.gameObject(), a);
+  EXPECT_EQ(hit.gameObject()->tag, "Crate");
+  Destroy(a);
+  ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, 10.0f, hit));
+  EXPECT_EQ(hit.gameObject(), a);  // still there until the end of the frame
+  RT().Frame(0.02f);
+  ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, 10.0f, hit));
+  EXPECT_EQ(hit.gameObject(), b);
+  // A collider follows its object, also as a child of a moved parent.
+  GameObject* parent = RT().CreateObject("cart");
+  b->transform.SetParent(&parent->transform);
+  parent->transform.localPosition = Vector3(4, 0, 0);
+  EXPECT_FALSE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, 10.0f, hit));
+  ASSERT_TRUE(Physics::Raycast(Ray{{4, 0, -5}, {0, 0, 1}}, 10.0f, hit));
+  EXPECT_EQ(hit.gameObject(), b);
+  EXPECT_NEAR(hit.distance, 7.5f, 1e-4f);
+  Runtime::Reset();
+}
+
 }  // namespace
 }  // namespace by

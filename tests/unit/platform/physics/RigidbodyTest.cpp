@@ -96,6 +96,11 @@ TEST_F(RigidbodyTest, GravitySwitchKinematicFlagAndControllerOwnedBodies) {
   EXPECT_EQ(floats->transform()->position(), Vector3(3, 10, 0));
   EXPECT_EQ(kinematic->transform()->position(), Vector3(6, 10, 0));
   EXPECT_EQ(owned->transform()->position(), Vector3(9, 10, 0));
+  // Even with its controller switched off (a ridden vehicle), it stays where code puts it.
+  npc->GetComponent<CharacterController>()->enabled = false;
+  owned->AddForce(Vector3(0, 0, 5), ForceMode::Impulse);
+  Steps(10);
+  EXPECT_EQ(owned->transform()->position(), Vector3(9, 10, 0));
   // Switched back on, gravity acts from the next step.
   floats->useGravity = true;
   Steps(1);
