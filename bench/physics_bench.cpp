@@ -7,9 +7,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsService.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/physics/TriangleGridShape.h"
 #include "platform/runtime/Runtime.h"
 #include "tests/unit/platform/physics/BlockMesh.h"
@@ -96,6 +98,32 @@ void BM_AimRay13Chunks(benchmark::State& state) {
   Runtime::Reset();
 }
 BENCHMARK(BM_AimRay13Chunks)->Unit(benchmark::kMicrosecond);
+
+// The same aim in a busy world: 13 chunks, 60 loose crates and 20 walkers, all synced
+// from their transforms before the cast.
+void BM_AimRayBusyWorld(benchmark::State& state) {
+  World w;
+  for (int i = 0; i < 60; ++i) {
+    GameObject* go = RT().CreateObject("crate");
+    go->transform.localPosition = Vector3(-20.0f + i, 60.0f, 30.0f);
+    go->AddComponent<BoxCollider>();
+    go->AddComponent<Rigidbody>();
+  }
+  for (int i = 0; i < 20; ++i) {
+    GameObject* go = RT().CreateObject("npc");
+    go->transform.localPosition = Vector3(-20.0f + 2.0f * i, 60.0f, -30.0f);
+    go->AddComponent<CharacterController>();
+    go->AddComponent<Rigidbody>();
+  }
+  const float eye = EyeHeight();
+  int i = 0;
+  for (auto _ : state) {
+    RaycastHit hit;
+    benchmark::DoNotOptimize(Physics::Raycast(AimRay(i++, eye), 8.0f, hit));
+  }
+  Runtime::Reset();
+}
+BENCHMARK(BM_AimRayBusyWorld)->Unit(benchmark::kMicrosecond);
 
 // The builder's long aim (five times farther).
 void BM_LongAimRay13Chunks(benchmark::State& state) {

@@ -120,6 +120,7 @@ void PhysicsWorld::Register(Collider* c) {
   c->proxy_.p = p.get();
   c->world_.p = this;
   colliders_.push_back(std::move(p));
+  ++structure_version_;
 }
 
 void PhysicsWorld::Unregister(Collider* c) {
@@ -137,6 +138,7 @@ void PhysicsWorld::Unregister(Collider* c) {
     WakeAll();
   }
   RetireShape(*p);
+  ++structure_version_;
   std::erase_if(colliders_, [p](const std::unique_ptr<ColliderProxy>& q) { return q.get() == p; });
 }
 
@@ -154,6 +156,7 @@ void PhysicsWorld::Register(Rigidbody* rb) {
   rb->proxy_.p = b.get();
   rb->world_.p = this;
   bodies_.push_back(std::move(b));
+  ++structure_version_;
 }
 
 void PhysicsWorld::Unregister(Rigidbody* rb) {
@@ -163,6 +166,7 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
   if (!b) return;
   if (b->in_world) dynamics_->removeRigidBody(b->body.get());
   for (ColliderProxy* p : b->parts) p->body = nullptr;
+  ++structure_version_;
   std::erase_if(bodies_, [b](const std::unique_ptr<BodyProxy>& q) { return q.get() == b; });
 }
 
@@ -171,10 +175,18 @@ void PhysicsWorld::Unregister(Rigidbody* rb) {
 void PhysicsWorld::Sync() {
   for (auto& b : bodies_) {
     Rigidbody* rb = b->rb;
-    b->active = rb->isActiveAndEnabled();
+    bool active = rb->isActiveAndEnabled();
+    if (active != b->active) {
+      b->active = active;
+      ++structure_version_;
+    }
+  }
+  for (auto& b : bodies_) {
+    if (b->driven_version == structure_version_) continue;
+    b->driven_version = structure_version_;
     // A controller's object moves only by its controller (or by code), even while the
     // controller is switched off, as a ridden vehicle's is.
-    bool driven = rb->gameObject()->GetComponent<CharacterController>() != nullptr;
+    bool driven = b->rb->gameObject()->GetComponent<CharacterController>() != nullptr;
     if (driven != b->driven) {
       b->driven = driven;
       b->parts_dirty = true;
@@ -294,10 +306,16 @@ void PhysicsWorld::SyncCollider(ColliderProxy& p) {
   active = active && p.shape;
   p.active = active;
 
+  if (p.attached_version != structure_version_ || p.parent_seen != t->parent()) {
+    Rigidbody* rb = c->attachedRigidbody();
+    p.attached = rb ? rb->proxy_.p : nullptr;
+    p.attached_version = structure_version_;
+    p.parent_seen = t->parent();
+  }
   BodyProxy* nb = nullptr;
-  if (active && !c->isTrigger && !p.is_controller && !p.grid)
-    if (Rigidbody* rb = c->attachedRigidbody())
-      if (BodyProxy* bp = rb->proxy_.p; bp && bp->active && !bp->driven) nb = bp;
+  if (active && !c->isTrigger && !p.is_controller && !p.grid && p.attached && p.attached->active &&
+      !p.attached->driven)
+    nb = p.attached;
   if (nb != p.body || (rebuilt && nb)) {
     if (p.body) {
       auto& v = p.body->parts;
@@ -313,6 +331,7 @@ void PhysicsWorld::SyncCollider(ColliderProxy& p) {
 
   if (!active) {
     SetStandalone(p, false);
+    p.has_aabb = false;
     return;
   }
   Vector3 pos = t->position();
@@ -320,10 +339,13 @@ void PhysicsWorld::SyncCollider(ColliderProxy& p) {
   btTransform w(ToBt(rot), ToBt(pos + rot * p.local_offset));
   bool moved = !(w == p.world);
   p.world = w;
-  btVector3 lo, hi;
-  p.shape->getAabb(w, lo, hi);
-  p.aabb_min = FromBt(lo);
-  p.aabb_max = FromBt(hi);
+  if (moved || rebuilt || !p.has_aabb) {
+    btVector3 lo, hi;
+    p.shape->getAabb(w, lo, hi);
+    p.aabb_min = FromBt(lo);
+    p.aabb_max = FromBt(hi);
+    p.has_aabb = true;
+  }
   SetStandalone(p, !p.body && !c->isTrigger);
   if (p.in_world && moved) {
     p.object->setWorldTransform(w);
@@ -416,7 +438,8 @@ void PhysicsWorld::SyncBody(BodyProxy& b) {
       dynamics_->removeRigidBody(body);
       b.in_world = false;
     }
-    place();  // a body the controller drives keeps its pose
+    // A body the controller drives keeps its pose.
+    if (!b.has_written || !Near(pos, b.written_pos) || !Near(rot, b.written_rot)) place();
     return;
   }
   if (!b.in_world) {

@@ -37,6 +37,11 @@ struct ColliderProxy {
   bool in_world = false;
   bool active = false;
   BodyProxy* body = nullptr;  // part of this body's compound
+  // The attached body as last looked up, and what the lookup depended on.
+  BodyProxy* attached = nullptr;
+  uint64_t attached_version = 0;
+  Transform* parent_seen = nullptr;
+  bool has_aabb = false;
 };
 
 struct BodyProxy {
@@ -57,6 +62,7 @@ struct BodyProxy {
   bool built_kinematic = false;
   bool built_freeze = false;
   Vector3 pending_force{0.0f}, pending_torque{0.0f};
+  uint64_t driven_version = 0;
 };
 
 struct SweepHit {
@@ -122,6 +128,9 @@ class PhysicsWorld {
   std::vector<std::unique_ptr<BodyProxy>> bodies_;
   btCollisionObject scratch_;  // stands for a collider in pair tests
   std::vector<std::unique_ptr<TriangleGridShape>> grid_pool_;  // retired mesh shapes
+  // Bumped whenever a collider or body comes or goes or a body is switched on or off:
+  // cached body links are looked up again.
+  uint64_t structure_version_ = 1;
 };
 
 }  // namespace by
