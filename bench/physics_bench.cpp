@@ -125,6 +125,27 @@ void BM_AimRayBusyWorld(benchmark::State& state) {
 }
 BENCHMARK(BM_AimRayBusyWorld)->Unit(benchmark::kMicrosecond);
 
+// One physics step of a walking player on chunk terrain: a move with the ground pull.
+void BM_ControllerWalkStep(benchmark::State& state) {
+  World w;
+  GameObject* go = RT().CreateObject("player");
+  go->transform.localPosition = Vector3(12.5f, EyeHeight(), 12.5f);
+  auto* cc = go->AddComponent<CharacterController>();
+  cc->radius = 0.4f;
+  cc->height = 1.8f;
+  cc->stepOffset = 1.05f;
+  Time::deltaTime = 0.02f;
+  for (int i = 0; i < 100; ++i) cc->Move(Vector3(0, -0.2f, 0));
+  int i = 0;
+  for (auto _ : state) {
+    // Walk round in a circle so the player stays on the middle chunks.
+    float a = 0.01f * static_cast<float>(i++);
+    cc->Move(Vector3(std::cos(a) * 0.08f, -0.2f, std::sin(a) * 0.08f));
+  }
+  Runtime::Reset();
+}
+BENCHMARK(BM_ControllerWalkStep)->Unit(benchmark::kMicrosecond);
+
 // The builder's long aim (five times farther).
 void BM_LongAimRay13Chunks(benchmark::State& state) {
   World w;

@@ -142,10 +142,10 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
   p += w->Depenetrate(shape, btTransform(btQuaternion::getIdentity(), ToBt(p)), m.accept, m.gap * 0.5f);
 
   CollisionFlags flags = CollisionFlags::None;
-  // Long moves go in pieces no longer than half the radius, so nothing is skipped and
+  // Long moves go in pieces no longer than the radius, so nothing is skipped and
   // each piece steps and slides on its own.
   float len = glm::length(motion);
-  int pieces = std::clamp(static_cast<int>(std::ceil(len / std::max(0.5f * r, 0.02f))), 1, 4096);
+  int pieces = std::clamp(static_cast<int>(std::ceil(len / std::max(r, 0.05f))), 1, 4096);
   Vector3 piece = motion / static_cast<float>(pieces);
   for (int i = 0; i < pieces; ++i) {
     Vector3 hmove(piece.x, 0.0f, piece.z);

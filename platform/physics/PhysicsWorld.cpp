@@ -539,7 +539,10 @@ bool PhysicsWorld::Sweep(const btConvexShape& shape, const btTransform& from, co
     scratch_.setCollisionShape(p.shape.get());
     scratch_.setWorldTransform(p.world);
     cb.current = &p;
+    // Mesh triangles are met from their visible side only, as rays meet them.
+    if (p.grid) p.grid->SetSweepDirection(FromBt(p.world.getBasis().transpose() * ToBt(delta)));
     btCollisionWorld::objectQuerySingle(&shape, from, to, &scratch_, p.shape.get(), p.world, cb, 0.0f);
+    if (p.grid) p.grid->SetSweepDirection(Vector3(0.0f));
   }
   if (!out.proxy) return false;
   // The normal faces back along the sweep.

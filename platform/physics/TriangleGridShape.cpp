@@ -136,8 +136,11 @@ void TriangleGridShape::getAabb(const btTransform& t, btVector3& aabbMin, btVect
 
 void TriangleGridShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
                                             const btVector3& aabbMax) const {
+  const Vector3 dir = sweep_dir_;
+  const bool cull = dir != Vector3(0.0f);
   ForEachTriangle(Vector3(aabbMin.x(), aabbMin.y(), aabbMin.z()), Vector3(aabbMax.x(), aabbMax.y(), aabbMax.z()),
                   [&](int t, const Vector3& p0, const Vector3& p1, const Vector3& p2) {
+                    if (cull && glm::dot(glm::cross(p1 - p0, p2 - p0), dir) >= 0.0f) return;
                     btVector3 v[3] = {btVector3(p0.x, p0.y, p0.z), btVector3(p1.x, p1.y, p1.z),
                                       btVector3(p2.x, p2.y, p2.z)};
                     callback->processTriangle(v, 0, t);

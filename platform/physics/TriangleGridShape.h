@@ -40,6 +40,10 @@ class TriangleGridShape : public btConcaveShape {
   // Unit outward normal of a triangle in scaled local space.
   Vector3 TriangleNormal(int triangle) const;
   int triangleCount() const { return static_cast<int>(tris_.size() / 3); }
+  // While set (to a non-zero direction in scaled local space), processAllTriangles skips
+  // triangles that a shape moving that way cannot meet from their visible side: those it
+  // moves along or away from. Sweeps set it around their call; contacts leave it unset.
+  void SetSweepDirection(const Vector3& d) const { sweep_dir_ = d; }
   Vector3 boundsMin() const { return ScaleUp(min_); }
   Vector3 boundsMax() const { return ScaleUp(max_); }
 
@@ -77,6 +81,7 @@ class TriangleGridShape : public btConcaveShape {
   int dims_[3] = {1, 1, 1};
   Vector3 scale_{1.0f};
   btVector3 scaling_{1, 1, 1};
+  mutable Vector3 sweep_dir_{0.0f};
 };
 
 template <class Fn>
