@@ -65,12 +65,13 @@ TEST_F(RigidbodyTest, ForceAtAPointAlsoTurnsTheBody) {
   Rigidbody* rb = MakeBox({0, 10, 0}, 1.0f);
   rb->useGravity = false;
   rb->angularDrag = 0.0f;
-  // Pushing +z at the body's +x edge: linear F dt / m, and a turn about -y... by r x F.
+  // Pushing +z at the +x face of a unit cube: linear F dt / m, and a turn by (r x F) dt / I.
   rb->AddForceAtPosition(Vector3(0, 0, 50), Vector3(0.5f, 10, 0));
   Steps(1);
   EXPECT_NEAR(rb->velocity().z, 1.0f, 1e-4f);
   Vector3 w = rb->angularVelocity();
-  EXPECT_LT(w.y, -0.1f);  // (0.5, 0, 0) x (0, 0, 50) = (0, -25, 0)
+  // (0.5, 0, 0) x (0, 0, 50) = (0, -25, 0); a unit cube of 1 kg has I = 1/6.
+  EXPECT_NEAR(w.y, -25.0f * 0.02f * 6.0f, 0.05f);
   EXPECT_NEAR(w.x, 0.0f, 1e-4f);
   EXPECT_NEAR(w.z, 0.0f, 1e-4f);
   // An impulse through the centre does not turn it further.
