@@ -189,6 +189,51 @@ TEST_F(ControllerTest, SlidesAlongAWallAt45DegreesAndStopsInACorner) {
   EXPECT_EQ(cc->velocity(), Vector3(0.0f));
 }
 
+TEST_F(ControllerTest, ClimbsAStaircaseOneBlockAtATime) {
+  std::set<Cell> stairs;
+  for (int x = 8; x < 20; ++x)
+    for (int z = 0; z < 20; ++z)
+      for (int y = 1; y <= std::min(x - 7, 4); ++y) stairs.insert({x, y, z});
+  MakeWorld(stairs);
+  CharacterController* cc = MakePlayer({5.5f, 1.0f, 5.5f}, 1.1f);
+  Walk(cc, {0, 0, 0}, 2);
+  Walk(cc, {4, 0, 1}, 150);
+  Vector3 p = cc->transform()->position();
+  EXPECT_GT(p.x, 12.0f);
+  EXPECT_NEAR(p.y, 5.0f, 0.02f);
+  EXPECT_TRUE(cc->isGrounded());
+}
+
+// Walking about rolling block terrain, at several frame rates, the feet never end up
+// below the ground under the capsule and the walk never stalls.
+TEST_F(ControllerTest, RoamsBlockTerrainWithoutSinkingOrStalling) {
+  GameObject* go = RT().CreateObject("0 0");
+  go->AddComponent<MeshCollider>()->SetMesh(test::BuildTerrainChunkMesh());
+  for (float dt : {0.02f, 0.1f}) {
+    SCOPED_TRACE(dt);
+    Time::deltaTime = dt;
+    RaycastHit ground;
+    ASSERT_TRUE(Physics::Raycast(Ray{{12.5f, 200.0f, 12.5f}, {0, -1, 0}}, 500.0f, ground));
+    CharacterController* cc = MakePlayer(ground.point + Vector3(0, 0.5f, 0), 1.1f);
+    float travelled = 0.0f;
+    for (int i = 0; i < 300; ++i) {
+      float a = 0.5f * std::floor(i / 40.0f) + 0.3f;  // a new heading every 40 steps
+      Vector3 before = cc->transform()->position();
+      cc->SimpleMove(Vector3(std::cos(a), 0, std::sin(a)) * 4.0f);
+      Vector3 p = cc->transform()->position();
+      travelled += glm::length(Vector3(p.x - before.x, 0, p.z - before.z));
+      // Keep to the inside of the chunk.
+      if (p.x < 3 || p.x > 22 || p.z < 3 || p.z > 22) cc->transform()->localPosition = Vector3(12.5f, p.y, 12.5f);
+      RaycastHit under;  // from inside the capsule, which the ray then does not see
+      Vector3 c = cc->transform()->position();
+      ASSERT_TRUE(Physics::Raycast(Ray{{c.x, c.y + 1.0f, c.z}, {0, -1, 0}}, 500.0f, under)) << i;
+      ASSERT_GE(c.y, under.point.y - 0.02f) << "sank at step " << i;
+    }
+    EXPECT_GT(travelled, 300 * dt * 4.0f * 0.5f);
+    DestroyImmediate(cc->gameObject());
+  }
+}
+
 TEST_F(ControllerTest, NeverFallsThroughTheFloorWhateverTheStep) {
   MakeWorld();
   for (float dt : {0.02f, 0.1f, 0.3333f, 1.0f}) {
