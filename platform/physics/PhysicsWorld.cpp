@@ -19,7 +19,7 @@ bool FixInternalEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
     auto* grid = static_cast<const TriangleGridShape*>(root);
     if (index < 0 || index >= grid->triangleCount()) return true;
     btVector3 n = w->getCollisionObject()->getWorldTransform().getBasis() * ToBt(grid->TriangleNormal(index)) * sign;
-    if (n.dot(cp.m_normalWorldOnB) > 0.0f) cp.m_normalWorldOnB = n;
+    if (n.dot(cp.m_normalWorldOnB) > 0.5f) cp.m_normalWorldOnB = n;
     return true;
   };
   // normalWorldOnB points from B toward A: the face normal when the mesh is B.

@@ -131,19 +131,32 @@ TEST_F(RigidbodyTest, BoxRestsOnBlockFloorWithoutJitter) {
 
 TEST_F(RigidbodyTest, BoxSlidesOverQuadSeamsWithoutHoppingOrTripping) {
   struct Case {
+    const char* name;
     float speed, size;
-  } cases[] = {{4.0f, 0.8f}, {20.0f, 1.0f}};
+    int chunks;  // side by side along x, each keeping its side faces where they meet
+    float start_x;
+    int steps;
+    float past_x;
+  } cases[] = {
+      {"fast over one chunk's seams", 20.0f, 1.0f, 1, 2.5f, 100, 30.0f},
+      {"across the faces between two chunks", 9.0f, 0.8f, 2, 15.5f, 50, 20.5f},
+  };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.speed);
+    SCOPED_TRACE(c.name);
     Runtime::Reset();
     physics = RT().AddService<PhysicsService>();
-    RT().CreateObject("0 0")->AddComponent<MeshCollider>()->SetMesh(
-        test::BuildBlockMesh([](int, int y, int) { return y == 0; }, {0, 0, 0}, {40, 1, 40}));
-    Rigidbody* rb = MakeBox({2.5f, 1.01f + c.size / 2, 2.5f}, 1.0f, Vector3(c.size));
+    const int width = 40 / c.chunks;
+    for (int k = 0; k < c.chunks; ++k) {
+      GameObject* chunk = RT().CreateObject("chunk");
+      chunk->transform.localPosition = Vector3(static_cast<float>(width * k), 0, 0);
+      chunk->AddComponent<MeshCollider>()->SetMesh(
+          test::BuildBlockMesh([](int, int y, int) { return y == 0; }, {0, 0, 0}, {width, 1, 40}));
+    }
+    Rigidbody* rb = MakeBox({c.start_x, 1.01f + c.size / 2, 2.5f}, 1.0f, Vector3(c.size));
     Steps(30);
     rb->SetVelocity(Vector3(c.speed, 0, c.speed * 0.75f));
     float max_up = 0.0f, max_tilt = 0.0f;
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < c.steps; ++i) {
       Steps(1);
       max_up = std::max(max_up, rb->velocity().y);
       Vector3 up = rb->transform()->up();
@@ -152,6 +165,7 @@ TEST_F(RigidbodyTest, BoxSlidesOverQuadSeamsWithoutHoppingOrTripping) {
     EXPECT_LT(max_up, 0.1f);
     EXPECT_LT(max_tilt, 2.0f);
     EXPECT_NEAR(rb->transform()->position().y, 1.0f + c.size / 2, 0.01f);
+    EXPECT_GT(rb->transform()->position().x, c.past_x);
   }
 }
 
