@@ -142,10 +142,13 @@ CollisionFlags CharacterController::Move(const Vector3& motion) {
   p += w->Depenetrate(shape, btTransform(btQuaternion::getIdentity(), ToBt(p)), m.accept, m.gap * 0.5f);
 
   CollisionFlags flags = CollisionFlags::None;
-  // Long moves go in pieces no longer than the radius, so nothing is skipped and
-  // each piece steps and slides on its own.
+  // Long moves go in pieces, each no longer than the radius along the ground and a unit
+  // up or down, so each piece steps and slides on its own and a fast fall still meets
+  // what its path passes (each sweep is exact at any length; the pieces keep the path).
   float len = glm::length(motion);
-  int pieces = std::clamp(static_cast<int>(std::ceil(len / std::max(r, 0.05f))), 1, 4096);
+  float walk = glm::length(Vector3(motion.x, 0.0f, motion.z));
+  int pieces = std::clamp(
+      static_cast<int>(std::ceil(std::max(walk / std::max(r, 0.05f), std::fabs(motion.y)))), 1, 4096);
   Vector3 piece = motion / static_cast<float>(pieces);
   for (int i = 0; i < pieces; ++i) {
     Vector3 hmove(piece.x, 0.0f, piece.z);
