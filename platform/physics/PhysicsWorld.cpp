@@ -169,7 +169,7 @@ void PhysicsWorld::RetireShape(ColliderProxy& p) {
     // Mesh shapes are rebuilt in place or handed to the next chunk: fresh memory costs
     // more than building into memory already touched.
     p.shape.release();
-    if (grid_pool_.size() < 32) grid_pool_.emplace_back(p.grid);
+    if (grid_pool_.size() < 4) grid_pool_.emplace_back(p.grid);
     else delete p.grid;
   }
   p.shape.reset();
