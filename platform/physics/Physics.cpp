@@ -1,0 +1,95 @@
+#include "platform/physics/Physics.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/physics/Collider.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/physics/PhysicsWorld.h"
+
+namespace by {
+
+namespace {
+constexpr float kFar = 1e7f;  // "no limit" for casts
+
+// Entry and exit of a ray through a box; false when it misses within [0, max_t].
+bool RayBox(const Vector3& o, const Vector3& d, float max_t, const Vector3& lo, const Vector3& hi) {
+  float t0 = 0.0f, t1 = max_t;
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(d[k]) < 1e-12f) {
+      if (o[k] < lo[k] || o[k] > hi[k]) return false;
+      continue;
+    }
+    float a = (lo[k] - o[k]) / d[k], b = (hi[k] - o[k]) / d[k];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+}  // namespace
+
+GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
+Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
+Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
+
+void Physics::SyncTransforms() { PhysicsService::Instance().world().Sync(); }
+
+bool Physics::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, bool queryTriggers) {
+  return Raycast(ray.origin, ray.direction, hit, maxDistance, queryTriggers);
+}
+
+bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHit& hit, float maxDistance,
+                      bool queryTriggers) {
+  float len = glm::length(direction);
+  if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
+  Vector3 d = direction / len;
+  float max_t = std::min(maxDistance, kFar);
+  PhysicsWorld& w = PhysicsService::Instance().world();
+  w.Sync();
+  float best = INFINITY;
+  for (auto& up : w.colliders()) {
+    const ColliderProxy& p = *up;
+    if (!p.active || !p.shape || (p.collider->isTrigger && !queryTriggers)) continue;
+    if (!RayBox(origin, d, std::min(best, max_t), p.aabb_min - Vector3(1e-4f), p.aabb_max + Vector3(1e-4f))) continue;
+    float t;
+    Vector3 n;
+    int tri;
+    if (w.RayOne(p, origin, d, std::min(best, max_t), t, n, tri) && t < best) {
+      best = t;
+      hit.point = origin + d * t;
+      hit.normal = glm::normalize(n);
+      hit.distance = t;
+      hit.collider = p.collider;
+      hit.triangleIndex = tri;
+    }
+  }
+  return best < INFINITY;
+}
+
+bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& direction, RaycastHit& hit,
+                         float maxDistance, bool queryTriggers) {
+  float len = glm::length(direction);
+  if (!(len > 0.0f) || !(radius > 0.0f) || !(maxDistance > 0.0f)) return false;
+  Vector3 d = direction / len;
+  float dist = std::min(maxDistance, kFar);
+  PhysicsWorld& w = PhysicsService::Instance().world();
+  w.Sync();
+  btSphereShape sphere(radius);
+  btTransform from(btQuaternion::getIdentity(), ToBt(origin));
+  SweepHit sh;
+  auto accept = [&](const ColliderProxy& p) {
+    if (p.collider->isTrigger && !queryTriggers) return false;
+    return !w.SphereOverlaps(p, origin, radius);
+  };
+  if (!w.Sweep(sphere, from, d * dist, accept, sh)) return false;
+  hit.point = sh.point;
+  hit.normal = sh.normal;
+  hit.distance = sh.fraction * dist;
+  hit.collider = sh.proxy->collider;
+  hit.triangleIndex = sh.triangle;
+  return true;
+}
+
+}  // namespace by

@@ -1,0 +1,249 @@
+#include "platform/physics/TriangleGridShape.h"
+
+#include <cmath>
+
+#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
+
+namespace by {
+
+TriangleGridShape::TriangleGridShape() {
+  // Our own concave type: the SDF id that Bullet gives custom concave shapes is treated as
+  // an SDF by its contact code.
+  m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
+  m_collisionMargin = 0;
+}
+
+void TriangleGridShape::Build(const Mesh& mesh) {
+  verts_.assign(mesh.vertices.begin(), mesh.vertices.end());
+  const int nv = static_cast<int>(verts_.size());
+  const size_t ni = mesh.triangles.size() / 3 * 3;
+  tris_.resize(ni);
+  size_t kept = 0;
+  for (size_t i = 0; i < ni; i += 3) {
+    int a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
+    auto u = [](int v) { return static_cast<unsigned>(v); };
+    bool ok = u(a) < u(nv) && u(b) < u(nv) && u(c) < u(nv);
+    tris_[kept] = a;
+    tris_[kept + 1] = b;
+    tris_[kept + 2] = c;
+    kept += ok ? 3 : 0;
+  }
+  tris_.resize(kept);
+  cell_tris_.clear();
+  const int n = triangleCount();
+  if (n == 0) {
+    dims_[0] = dims_[1] = dims_[2] = 1;
+    min_ = max_ = origin_ = Vector3(0.0f);
+    cell_start_.assign(2, 0);
+    return;
+  }
+  min_ = max_ = verts_[static_cast<size_t>(tris_[0])];
+  for (const Vector3& v : verts_) {
+    min_ = glm::min(min_, v);
+    max_ = glm::max(max_, v);
+  }
+  // About two triangles per cell; flat meshes grow the cell until the grid is small. Cells
+  // of whole units on a whole-unit corner put each face of a block mesh in one cell.
+  Vector3 e = glm::max(max_ - min_, Vector3(1e-3f));
+  float cell = std::cbrt(e.x * e.y * e.z / std::max(1.0f, n * 0.5f));
+  cell = std::max(cell, 0.25f);
+  if (cell >= 0.5f) cell = std::ceil(cell);
+  origin_ = glm::floor(min_);
+  Vector3 ext = max_ - origin_;
+  const double max_cells = 4.0 * n + 64.0;
+  for (;;) {
+    for (int k = 0; k < 3; ++k) dims_[k] = std::min(1024, static_cast<int>(ext[k] / cell) + 1);
+    if (static_cast<double>(dims_[0]) * dims_[1] * dims_[2] <= max_cells) break;
+    cell *= 2.0f;
+  }
+  cell_ = cell;
+  inv_cell_ = 1.0f / cell;
+
+  // Counting sort of the triangles into the cells their bounds overlap: counts, then start
+  // offsets, then a fill that leaves each start at the next cell's start. Most triangles
+  // lie in one cell and keep just its index; the rest keep their cell range.
+  const size_t ncells = static_cast<size_t>(dims_[0]) * dims_[1] * dims_[2];
+  cell_start_.assign(ncells + 1, 0);
+  grid_verts_.resize(verts_.size());
+  for (size_t i = 0; i < verts_.size(); ++i) grid_verts_[i] = (verts_[i] - origin_) * inv_cell_;
+  const Vector3 top(static_cast<float>(dims_[0] - 1), static_cast<float>(dims_[1] - 1), static_cast<float>(dims_[2] - 1));
+  const float wall = kWallEps * inv_cell_;
+  keys_.resize(static_cast<size_t>(n));
+  ranges_.clear();
+  for (int t = 0; t < n; ++t) {
+    const Vector3& g0 = grid_verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3])];
+    const Vector3& g1 = grid_verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 1])];
+    const Vector3& g2 = grid_verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 2])];
+    Vector3 lo = glm::clamp(glm::min(g0, glm::min(g1, g2)), Vector3(0.0f), top);
+    Vector3 hi = glm::clamp(glm::max(g0, glm::max(g1, g2)) - wall, Vector3(0.0f), top);
+    int x0 = static_cast<int>(lo.x), y0 = static_cast<int>(lo.y), z0 = static_cast<int>(lo.z);
+    int x1 = std::max(x0, static_cast<int>(hi.x)), y1 = std::max(y0, static_cast<int>(hi.y)),
+        z1 = std::max(z0, static_cast<int>(hi.z));
+    if (x0 == x1 && y0 == y1 && z0 == z1) {
+      int c = CellIndex(x0, y0, z0);
+      keys_[static_cast<size_t>(t)] = c;
+      ++cell_start_[static_cast<size_t>(c)];
+      continue;
+    }
+    keys_[static_cast<size_t>(t)] = -1 - static_cast<int32_t>(ranges_.size() / 6);
+    for (int v : {x0, y0, z0, x1, y1, z1}) ranges_.push_back(v);
+    for (int z = z0; z <= z1; ++z)
+      for (int y = y0; y <= y1; ++y)
+        for (int x = x0; x <= x1; ++x) ++cell_start_[static_cast<size_t>(CellIndex(x, y, z))];
+  }
+  int32_t sum = 0;
+  for (size_t c = 0; c < ncells; ++c) {
+    int32_t k = cell_start_[c];
+    cell_start_[c] = sum;
+    sum += k;
+  }
+  cell_tris_.resize(static_cast<size_t>(sum));
+  int32_t* start = cell_start_.data();
+  int32_t* out = cell_tris_.data();
+  for (int t = 0; t < n; ++t) {
+    int32_t key = keys_[static_cast<size_t>(t)];
+    if (key >= 0) {
+      out[start[key]++] = t;
+      continue;
+    }
+    const int* r = &ranges_[static_cast<size_t>(-1 - key) * 6];
+    for (int z = r[2]; z <= r[5]; ++z)
+      for (int y = r[1]; y <= r[4]; ++y)
+        for (int x = r[0]; x <= r[3]; ++x) out[start[CellIndex(x, y, z)]++] = t;
+  }
+  for (size_t c = ncells; c > 0; --c) cell_start_[c] = cell_start_[c - 1];
+  cell_start_[0] = 0;
+}
+
+void TriangleGridShape::CellRange(const Vector3& lo, const Vector3& hi, int out_lo[3], int out_hi[3]) const {
+  for (int k = 0; k < 3; ++k) {
+    out_lo[k] = CellOf(lo[k] - kWallEps, k);
+    out_hi[k] = CellOf(hi[k], k);
+  }
+}
+
+void TriangleGridShape::getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {
+  Vector3 a = ScaleUp(min_), b = ScaleUp(max_);
+  Vector3 lo = glm::min(a, b), hi = glm::max(a, b);
+  btVector3 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f);
+  btVector3 h((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, (hi.z - lo.z) * 0.5f);
+  btMatrix3x3 ab = t.getBasis().absolute();
+  btVector3 wc = t(c);
+  btVector3 we(ab[0].dot(h), ab[1].dot(h), ab[2].dot(h));
+  aabbMin = wc - we;
+  aabbMax = wc + we;
+}
+
+void TriangleGridShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                                            const btVector3& aabbMax) const {
+  const Vector3 dir = sweep_dir_;
+  const bool cull = dir != Vector3(0.0f);
+  ForEachTriangle(Vector3(aabbMin.x(), aabbMin.y(), aabbMin.z()), Vector3(aabbMax.x(), aabbMax.y(), aabbMax.z()),
+                  [&](int t, const Vector3& p0, const Vector3& p1, const Vector3& p2) {
+                    if (cull && glm::dot(glm::cross(p1 - p0, p2 - p0), dir) >= 0.0f) return;
+                    btVector3 v[3] = {btVector3(p0.x, p0.y, p0.z), btVector3(p1.x, p1.y, p1.z),
+                                      btVector3(p2.x, p2.y, p2.z)};
+                    callback->processTriangle(v, 0, t);
+                  });
+}
+
+void TriangleGridShape::setLocalScaling(const btVector3& scaling) {
+  scaling_ = scaling;
+  scale_ = Vector3(scaling.x(), scaling.y(), scaling.z());
+}
+
+Vector3 TriangleGridShape::TriangleNormal(int tri) const {
+  Vector3 p0 = Vertex(tri, 0), p1 = Vertex(tri, 1), p2 = Vertex(tri, 2);
+  Vector3 n = glm::cross(p1 - p0, p2 - p0) / scale_;
+  float l = glm::length(n);
+  return l > 0 ? n / l : Vector3(0, 1, 0);
+}
+
+bool TriangleGridShape::RayTriangle(int tri, const Vector3& o, const Vector3& d, float max_t, float& t) const {
+  Vector3 p0 = Vertex(tri, 0), p1 = Vertex(tri, 1), p2 = Vertex(tri, 2);
+  Vector3 e1 = p1 - p0, e2 = p2 - p0;
+  Vector3 pv = glm::cross(d, e2);
+  float det = glm::dot(e1, pv);
+  // det = -(d . n): positive only when the ray meets the visible side.
+  if (det <= 1e-12f) return false;
+  float inv = 1.0f / det;
+  Vector3 tv = o - p0;
+  float u = glm::dot(tv, pv) * inv;
+  const float kEdge = 1e-6f;  // shared edges belong to both neighbours
+  if (u < -kEdge || u > 1.0f + kEdge) return false;
+  Vector3 qv = glm::cross(tv, e1);
+  float v = glm::dot(d, qv) * inv;
+  if (v < -kEdge || u + v > 1.0f + kEdge) return false;
+  float tt = glm::dot(e2, qv) * inv;
+  if (tt < 0.0f || tt > max_t) return false;
+  t = tt;
+  return true;
+}
+
+bool TriangleGridShape::Raycast(const Vector3& origin_s, const Vector3& dir_s, float max_t, float& t_hit,
+                                Vector3& normal, int& triangle) const {
+  if (tris_.empty()) return false;
+  const Vector3 o = origin_s / scale_, d = dir_s / scale_;
+  // Clip the ray to the grid's box.
+  float t0 = 0.0f, t1 = max_t;
+  const float pad = 1e-4f;
+  for (int k = 0; k < 3; ++k) {
+    float lo = min_[k] - pad, hi = max_[k] + pad;
+    if (std::fabs(d[k]) < 1e-12f) {
+      if (o[k] < lo || o[k] > hi) return false;
+      continue;
+    }
+    float a = (lo - o[k]) / d[k], b = (hi - o[k]) / d[k];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (t0 > t1) return false;
+  }
+  // Walk the cells along the ray (3-D DDA) and test each cell's triangles.
+  Vector3 p = o + d * t0;
+  int c[3], step[3];
+  float next[3], delta[3];
+  for (int k = 0; k < 3; ++k) {
+    c[k] = std::clamp(static_cast<int>(std::floor((p[k] - origin_[k]) * inv_cell_)), 0, dims_[k] - 1);
+    if (d[k] > 0) {
+      step[k] = 1;
+      next[k] = t0 + ((origin_[k] + (c[k] + 1) * cell_) - p[k]) / d[k];
+      delta[k] = cell_ / d[k];
+    } else if (d[k] < 0) {
+      step[k] = -1;
+      next[k] = t0 + ((origin_[k] + c[k] * cell_) - p[k]) / d[k];
+      delta[k] = -cell_ / d[k];
+    } else {
+      step[k] = 0;
+      next[k] = INFINITY;
+      delta[k] = INFINITY;
+    }
+  }
+  float best = INFINITY;
+  int best_tri = -1;
+  for (;;) {
+    int ci = CellIndex(c[0], c[1], c[2]);
+    for (int32_t i = cell_start_[static_cast<size_t>(ci)]; i < cell_start_[static_cast<size_t>(ci) + 1]; ++i) {
+      int t = cell_tris_[static_cast<size_t>(i)];
+      float tt;
+      if (RayTriangle(t, o, d, std::min(best, max_t), tt) && tt < best) {
+        best = tt;
+        best_tri = t;
+      }
+    }
+    int k = (next[0] < next[1]) ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
+    float exit_t = next[k];
+    // Later cells lie farther along the ray.
+    if (best <= exit_t || exit_t > t1) break;
+    c[k] += step[k];
+    if (c[k] < 0 || c[k] >= dims_[k]) break;
+    next[k] += delta[k];
+  }
+  if (best_tri < 0) return false;
+  t_hit = best;
+  triangle = best_tri;
+  normal = TriangleNormal(best_tri);
+  return true;
+}
+
+}  // namespace by

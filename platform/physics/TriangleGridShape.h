@@ -1,0 +1,117 @@
+// The collision shape of a static triangle mesh (chunk meshes above all): the mesh's own
+// triangles, bucketed on a uniform grid so that a shape is ready for queries right after a
+// chunk rebuild and every query visits only the cells it overlaps. Built and queried on the
+// main thread by the physics layer; internal to platform/physics (and its benchmark).
+#pragma once
+
+#include <algorithm>
+#include <cstdint>
+#include <vector>
+
+#include <BulletCollision/CollisionShapes/btConcaveShape.h>
+
+#include "platform/render/Mesh.h"
+
+namespace by {
+
+class TriangleGridShape : public btConcaveShape {
+ public:
+  TriangleGridShape();
+  explicit TriangleGridShape(const Mesh& mesh) : TriangleGridShape() { Build(mesh); }
+  // Copies the mesh's vertices and triangles (indices out of range drop their triangle)
+  // and buckets them. Rebuilding an existing shape reuses its memory, which is most of
+  // the cost on a fresh one.
+  void Build(const Mesh& mesh);
+
+  void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
+  // Visits each triangle whose bounds overlap the box (in scaled local space) exactly once.
+  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
+                           const btVector3& aabbMax) const override;
+  void calculateLocalInertia(btScalar, btVector3& inertia) const override { inertia.setZero(); }
+  void setLocalScaling(const btVector3& scaling) override;
+  const btVector3& getLocalScaling() const override { return scaling_; }
+  const char* getName() const override { return "TriangleGrid"; }
+
+  // Closest front-face hit of the ray origin + t * dir for t in [0, max_t], in scaled
+  // local space; dir need not be unit length (t is then in units of dir). Back faces
+  // (where (p1 - p0) x (p2 - p0) points away from the ray's origin side) are not hit.
+  bool Raycast(const Vector3& origin, const Vector3& dir, float max_t, float& t_hit,
+               Vector3& normal, int& triangle) const;
+  // Unit outward normal of a triangle in scaled local space.
+  Vector3 TriangleNormal(int triangle) const;
+  int triangleCount() const { return static_cast<int>(tris_.size() / 3); }
+  // While set (to a non-zero direction in scaled local space), processAllTriangles skips
+  // triangles that a shape moving that way cannot meet from their visible side: those it
+  // moves along or away from. Sweeps set it around their call; contacts leave it unset.
+  void SetSweepDirection(const Vector3& d) const { sweep_dir_ = d; }
+  Vector3 boundsMin() const { return ScaleUp(min_); }
+  Vector3 boundsMax() const { return ScaleUp(max_); }
+
+  // Calls fn(triangle index, p0, p1, p2) in scaled local space for each triangle whose
+  // bounds overlap [lo, hi], each once.
+  template <class Fn>
+  void ForEachTriangle(const Vector3& lo, const Vector3& hi, Fn&& fn) const;
+
+ private:
+  Vector3 ScaleUp(const Vector3& p) const { return p * scale_; }
+  Vector3 Vertex(int tri, int k) const { return verts_[static_cast<size_t>(tris_[static_cast<size_t>(tri * 3 + k)])]; }
+  static constexpr float kWallEps = 1e-4f;
+  int CellOf(float v, int k) const {
+    float f = (v - origin_[k]) * inv_cell_;
+    float top = static_cast<float>(dims_[k] - 1);
+    f = f > 0.0f ? f : 0.0f;  // a NaN goes to 0 too
+    return static_cast<int>(f < top ? f : top);
+  }
+  // Cells a query box visits; its lower ends are open, as a triangle's upper ends are when
+  // it is put in cells, so a triangle and a box that meet at a cell wall share a cell.
+  void CellRange(const Vector3& lo, const Vector3& hi, int out_lo[3], int out_hi[3]) const;
+  int CellIndex(int x, int y, int z) const { return (z * dims_[1] + y) * dims_[0] + x; }
+  bool RayTriangle(int tri, const Vector3& o, const Vector3& d, float max_t, float& t) const;
+
+  std::vector<Vector3> verts_;          // unscaled local space
+  std::vector<int32_t> tris_;           // three vertex indices per triangle
+  std::vector<int32_t> cell_start_;     // per cell, offset into cell_tris_ (one extra at the end)
+  std::vector<int32_t> cell_tris_;      // triangle indices, bucketed by cell
+  std::vector<int32_t> keys_;           // per triangle: its one cell, or -1 - its range index
+  std::vector<int32_t> ranges_;         // cell ranges (lo xyz, hi xyz) of triangles over several cells
+  std::vector<Vector3> grid_verts_;     // build scratch: vertices in cells from the grid corner
+  Vector3 min_{0.0f}, max_{0.0f};       // bounds of the triangles, unscaled
+  Vector3 origin_{0.0f};                // grid corner
+  float cell_ = 1.0f, inv_cell_ = 1.0f;
+  int dims_[3] = {1, 1, 1};
+  Vector3 scale_{1.0f};
+  btVector3 scaling_{1, 1, 1};
+  mutable Vector3 sweep_dir_{0.0f};
+};
+
+template <class Fn>
+void TriangleGridShape::ForEachTriangle(const Vector3& lo_s, const Vector3& hi_s, Fn&& fn) const {
+  if (tris_.empty()) return;
+  // Back to unscaled space (a negative scale swaps the ends).
+  Vector3 a = lo_s / scale_, b = hi_s / scale_;
+  Vector3 lo = glm::min(a, b), hi = glm::max(a, b);
+  if (lo.x > max_.x || lo.y > max_.y || lo.z > max_.z || hi.x < min_.x || hi.y < min_.y || hi.z < min_.z)
+    return;
+  int ql[3], qh[3];
+  CellRange(lo, hi, ql, qh);
+  for (int z = ql[2]; z <= qh[2]; ++z)
+    for (int y = ql[1]; y <= qh[1]; ++y)
+      for (int x = ql[0]; x <= qh[0]; ++x) {
+        int c = CellIndex(x, y, z);
+        for (int32_t i = cell_start_[static_cast<size_t>(c)]; i < cell_start_[static_cast<size_t>(c) + 1]; ++i) {
+          int t = cell_tris_[static_cast<size_t>(i)];
+          Vector3 p0 = Vertex(t, 0), p1 = Vertex(t, 1), p2 = Vertex(t, 2);
+          Vector3 tl = glm::min(p0, glm::min(p1, p2)), th = glm::max(p0, glm::max(p1, p2));
+          if (tl.x > hi.x || tl.y > hi.y || tl.z > hi.z || th.x < lo.x || th.y < lo.y || th.z < lo.z) continue;
+          // A triangle over several cells is reported only from the first cell of the
+          // query range that holds it.
+          if (int32_t key = keys_[static_cast<size_t>(t)]; key < 0) {
+            const int32_t* r = &ranges_[static_cast<size_t>(-1 - key) * 6];
+            if (x != std::max(r[0], ql[0]) || y != std::max(r[1], ql[1]) || z != std::max(r[2], ql[2])) continue;
+          }
+          fn(t, p0 * scale_, p1 * scale_, p2 * scale_);
+        }
+      }
+}
+
+}  // namespace by
