@@ -11,6 +11,7 @@
 #include "platform/input/Input.h"
 #include "platform/input/InputService.h"
 #include "platform/input/KeyCode.h"
+#include "platform/physics/PhysicsService.h"
 
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderService.h"
@@ -63,7 +64,7 @@ bool StartEngine(const AppOptions& o, std::string* error) {
   rt.AddService<PrefsService>();
   rt.AddService<InputService>();
   rt.AddService<CanvasService>();
-  // physics joins here
+  rt.AddService<PhysicsService>();
   rt.AddService<AudioService>(o.headless ? AudioBackendKind::Silent : AudioBackendKind::Auto);
   RenderService* render = rt.AddService<RenderService>(MakeGles3Backend(), &g_window);
   g_window.onContextLost = [render] { render->OnContextLost(); };
