@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <SDL_mixer.h>
 
@@ -47,7 +48,7 @@ class AudioSourceTest : public ::testing::Test {
     Runtime::Reset();
     Log::Clear();
     dir_ = std::filesystem::temp_directory_path() /
-           ("by_audio_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+           ("by_audio_" + std::to_string(::getpid()) + "_" + std::to_string(reinterpret_cast<uintptr_t>(this)));
     std::filesystem::create_directories(dir_ / "sounds");
     WriteWav(dir_ / "sounds/one.wav", 1.0);
     WriteWav(dir_ / "sounds/half.wav", 0.5);
