@@ -1,0 +1,110 @@
+#include "world/ModelMesh.h"
+
+#include <charconv>
+#include <cmath>
+#include <fstream>
+#include <sstream>
+#include <string_view>
+#include <vector>
+
+namespace by {
+namespace {
+
+std::vector<std::string_view> Words(std::string_view line) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < line.size()) {
+    while (i < line.size() && (line[i] == ' ' || line[i] == '\t' || line[i] == '\r')) ++i;
+    size_t j = i;
+    while (j < line.size() && line[j] != ' ' && line[j] != '\t' && line[j] != '\r') ++j;
+    if (j > i) out.push_back(line.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+bool ToFloat(std::string_view s, float& v) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size() && std::isfinite(v);
+}
+
+bool ToInt(std::string_view s, int& v) {
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  return ec == std::errc() && p == s.data() + s.size();
+}
+
+}  // namespace
+
+bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
+  out.Clear();
+  Mesh m;
+  std::string_view all(text);
+  int line_no = 0;
+  auto fail = [&](const std::string& why) {
+    if (error) *error = "line " + std::to_string(line_no) + ": " + why;
+    return false;
+  };
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(start, end - start);
+    start = end + 1;
+    ++line_no;
+    auto w = Words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    if (w[0] == "v") {
+      float f[5];
+      if (w.size() != 6) return fail("a vertex needs x y z u v");
+      for (int i = 0; i < 5; ++i)
+        if (!ToFloat(w[i + 1], f[i])) return fail("'" + std::string(w[i + 1]) + "' is not a number");
+      m.vertices.emplace_back(f[0], f[1], f[2]);
+      m.uv.emplace_back(f[3], f[4]);
+    } else if (w[0] == "t") {
+      int t[3];
+      if (w.size() != 4) return fail("a triangle needs three indexes");
+      for (int i = 0; i < 3; ++i) {
+        if (!ToInt(w[i + 1], t[i])) return fail("'" + std::string(w[i + 1]) + "' is not an index");
+        if (t[i] < 0) return fail("negative index");
+      }
+      m.triangles.insert(m.triangles.end(), {t[0], t[1], t[2]});
+    } else {
+      return fail("unknown record '" + std::string(w[0]) + "'");
+    }
+  }
+  // Triangles may come before the vertices they use; check once everything is read.
+  for (int t : m.triangles)
+    if (static_cast<size_t>(t) >= m.vertices.size()) {
+      line_no = 0;
+      if (error) *error = "triangle index " + std::to_string(t) + " past the last vertex";
+      return false;
+    }
+  m.RecalculateNormals();
+  m.RecalculateBounds();
+  out.vertices = std::move(m.vertices);
+  out.uv = std::move(m.uv);
+  out.triangles = std::move(m.triangles);
+  out.normals = std::move(m.normals);
+  out.bounds = m.bounds;
+  out.MarkChanged();
+  return true;
+}
+
+std::shared_ptr<Mesh> LoadModelMesh(const std::string& path, std::string* error) {
+  std::ifstream f(path, std::ios::binary);
+  if (!f) {
+    if (error) *error = "cannot read " + path;
+    return nullptr;
+  }
+  std::stringstream ss;
+  ss << f.rdbuf();
+  auto mesh = std::make_shared<Mesh>();
+  std::string why;
+  if (!ParseModelMesh(ss.str(), *mesh, &why)) {
+    if (error) *error = path + " " + why;
+    return nullptr;
+  }
+  return mesh;
+}
+
+}  // namespace by
