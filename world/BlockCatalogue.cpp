@@ -47,7 +47,9 @@ bool ParseTileInt(std::string_view s, int& out) {
 // them; the second says which line and why.
 void Reject(int line_no, const std::string& why) {
   Log::Write("UV parse error");
-  Log::Write("uv table line " + std::to_string(line_no) + ": " + why);
+  std::string line = "uv table line ";
+  line.append(std::to_string(line_no)).append(": ").append(why);
+  Log::Write(line);
 }
 
 }  // namespace
@@ -77,7 +79,10 @@ void ParseUVTables(const std::string& text, std::vector<std::string>& names,
     for (auto piece : pieces) {
       int v = 0;
       if (!ParseTileInt(piece, v)) {
-        Reject(line_no, "'" + std::string(piece) + "' is not an integer");
+        std::string why = "'";
+        why.append(piece);
+        why.append("' is not an integer");
+        Reject(line_no, why);
         ok = false;
         break;
       }
@@ -93,7 +98,9 @@ void ParseUVTables(const std::string& text, std::vector<std::string>& names,
         row[i + 1] = nums[1];
       }
     } else {
-      Reject(line_no, std::to_string(nums.size()) + " numbers, expected 12 or 2");
+      std::string why = std::to_string(nums.size());
+      why.append(" numbers, expected 12 or 2");
+      Reject(line_no, why);
       continue;
     }
     if (static_cast<int>(names.size()) >= MAX_BLOCKS) {

@@ -42,9 +42,7 @@ void Chunk::StartAt(int x_origin, int z_origin) {
   chunk_xyz = Vector3(static_cast<float>(x_offset), 0.0f, static_cast<float>(z_offset));
   chunk_xyz_norm = Vector3(static_cast<float>(x_offset / size_x), 0.0f,
                            static_cast<float>(z_offset / size_z));
-  size_t cells = static_cast<size_t>(size_x) * size_y * size_z;
-  ids_.assign(cells, 0);
-  rots_.assign(cells, 0);
+  CreateBlocks();
   seed = core->seed;
   GenerateChunkData();
   RebuildMesh();
@@ -79,6 +77,12 @@ void Chunk::BlockRotate(int x, int y, int z) {
   if (!Inside(x, y, z)) return;
   uint8_t& r = rots_[Index(x, y, z)];
   r = r >= 3 ? 0 : static_cast<uint8_t>(r + 1);
+}
+
+void Chunk::CreateBlocks() {
+  size_t cells = static_cast<size_t>(size_x) * size_y * size_z;
+  ids_.assign(cells, 0);
+  rots_.assign(cells, 0);
 }
 
 ChunkGridView Chunk::Grid() const {

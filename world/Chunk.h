@@ -48,6 +48,8 @@ class Chunk : public BehaviourOf<Chunk> {
   // Steps the rotation code 0 -> 1 -> 2 -> 3 -> 0 (any code of 3 or more goes to 0).
   void BlockRotate(int x, int y, int z);
 
+  // A new grid, every cell empty with rotation code 0 (the start-up does this first).
+  void CreateBlocks();
   void GenerateChunkData();
   // One tree standing on the ground cell (x, y, z); cells outside the grid are dropped.
   void PlaceTree(int x, int y, int z);

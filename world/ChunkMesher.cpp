@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 
 namespace by {
 
@@ -39,14 +40,18 @@ const int PLANT_PAIRS[4] = {0, 1, 4, 5};
 const Vector3 PLANT_NORMALS[4] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}};
 
 __extension__ typedef unsigned __int128 Bits;
+// Four-lane vectors (SSE on desktop, NEON on phones) through the compiler's vector types.
+typedef float V4 __attribute__((vector_size(16)));
+typedef int V4I __attribute__((vector_size(16)));
+static_assert(sizeof(Vector3) == 12 && sizeof(Vector2) == 8, "mesh vectors are packed floats");
 
 inline int LowestBit(Bits m) {
   uint64_t lo = static_cast<uint64_t>(m);
   return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
 }
-inline int PopCount(Bits m) {
-  return __builtin_popcountll(static_cast<uint64_t>(m)) +
-         __builtin_popcountll(static_cast<uint64_t>(m >> 64));
+inline int HighestBit(Bits m) {
+  uint64_t hi = static_cast<uint64_t>(m >> 64);
+  return hi ? 127 - __builtin_clzll(hi) : 63 - __builtin_clzll(static_cast<uint64_t>(m));
 }
 inline Bits LowBits(int n) { return n >= 128 ? ~Bits(0) : (Bits(1) << n) - 1; }
 
@@ -107,54 +112,175 @@ const PreparedModel* Prepare(const std::shared_ptr<Mesh>& m) {
   return cache.back().get();
 }
 
-// Appends to one mesh: positions, texture coordinates, normals, triangles and bounds.
+// Chunk meshes are rebuilt all the time with about the same sizes. Their buffers go back
+// to this pool when the last holder drops a mesh, and the next build takes them with their
+// size and capacity intact, so a rebuild neither faults in fresh pages nor zero-fills
+// buffers it is about to overwrite. Any thread may drop a mesh, hence the lock.
+struct BufferPool {
+  struct Buffers {
+    std::vector<Vector3> vertices, normals;
+    std::vector<Vector2> uv;
+    std::vector<int> triangles;
+  };
+  std::mutex lock;
+  std::vector<Buffers> free;
+
+  static BufferPool& Get() {
+    static BufferPool* pool = new BufferPool;  // outlives every mesh, even at exit
+    return *pool;
+  }
+};
+
+// A mesh with pooled buffers (the largest ones when `large`, else the smallest).
+std::shared_ptr<Mesh> NewChunkMesh(bool large) {
+  Mesh* m = new Mesh;
+  {
+    BufferPool& pool = BufferPool::Get();
+    std::lock_guard<std::mutex> g(pool.lock);
+    if (!pool.free.empty()) {
+      size_t best = 0;
+      for (size_t i = 1; i < pool.free.size(); ++i) {
+        size_t ci = pool.free[i].vertices.size(), cb = pool.free[best].vertices.size();
+        if (large ? ci > cb : ci < cb) best = i;
+      }
+      BufferPool::Buffers& b = pool.free[best];
+      m->vertices.swap(b.vertices);
+      m->normals.swap(b.normals);
+      m->uv.swap(b.uv);
+      m->triangles.swap(b.triangles);
+      pool.free.erase(pool.free.begin() + static_cast<std::ptrdiff_t>(best));
+    }
+  }
+  return std::shared_ptr<Mesh>(m, [](Mesh* dead) {
+    BufferPool& pool = BufferPool::Get();
+    {
+      std::lock_guard<std::mutex> g(pool.lock);
+      if (pool.free.size() < 48 && dead->vertices.capacity() > 0) {
+        pool.free.push_back({std::move(dead->vertices), std::move(dead->normals),
+                             std::move(dead->uv), std::move(dead->triangles)});
+      }
+    }
+    delete dead;
+  });
+}
+
+// Writes one mesh through raw pointers into buffers sized from the exact counts; grows
+// (never overflows) should a count ever fall short.
 struct MeshWriter {
   Mesh& m;
   Vector3 lo{1e30f}, hi{-1e30f};
+  // Off for the main mesh, whose bounds are taken per column from the face masks.
+  bool quad_bounds = true;
   float w;
+  size_t nv = 0, nt = 0;
+  Vector3 *vp = nullptr, *np = nullptr;
+  Vector2* up = nullptr;
+  int* tp = nullptr;
+  size_t cap_v = 0, cap_t = 0;  // sizes of the buffers behind the pointers
 
-  MeshWriter(Mesh& mesh, int uvsize) : m(mesh), w(1.0f / static_cast<float>(uvsize)) {}
-
-  void Reserve(size_t quads, size_t extra_vertices, size_t extra_indexes) {
-    size_t nv = quads * 4 + extra_vertices;
-    m.vertices.reserve(nv);
-    m.uv.reserve(nv);
-    m.normals.reserve(nv);
-    m.triangles.reserve(quads * 6 + extra_indexes);
+  // Starts writing over whatever the (recycled) buffers hold, at their current sizes.
+  MeshWriter(Mesh& mesh, int uvsize) : m(mesh), w(1.0f / static_cast<float>(uvsize)) {
+    size_t v = std::max({m.vertices.size(), m.uv.size(), m.normals.size()});
+    m.vertices.resize(v);
+    m.uv.resize(v);
+    m.normals.resize(v);
+    Point();
+  }
+  void Point() {
+    vp = m.vertices.data();
+    np = m.normals.data();
+    up = m.uv.data();
+    tp = m.triangles.data();
+    cap_v = m.vertices.size();
+    cap_t = m.triangles.size();
+  }
+  void Ensure(size_t add_v, size_t add_t) {
+    if (__builtin_expect(nv + add_v <= cap_v && nt + add_t <= cap_t, 1)) return;
+    Grow(add_v, add_t);
+  }
+  __attribute__((noinline)) void Grow(size_t add_v, size_t add_t) {
+    size_t v = std::max({m.vertices.size() * 2, nv + add_v, size_t(1024)});
+    size_t t = std::max({m.triangles.size() * 2, nt + add_t, size_t(1536)});
+    m.vertices.resize(v);
+    m.uv.resize(v);
+    m.normals.resize(v);
+    m.triangles.resize(t);
+    Point();
   }
 
+  // One quad as ten 16-byte stores instead of 38 scalar ones: the stores are what a
+  // rebuild spends its time on. The twelve floats of four corners (or normals) are three
+  // vectors of the repeating pattern (x y z x)(y z x y)(z x y z).
   void Quad(const Vector3& base, const Vector3 (&c)[4], const Vector3& normal, int uvx, int uvy) {
-    int n = static_cast<int>(m.vertices.size());
-    for (int i = 0; i < 4; ++i) m.vertices.push_back(base + c[i]);
-    float u0 = static_cast<float>(uvx) * w, v0 = static_cast<float>(uvy) * w;
-    m.uv.emplace_back(u0 + 0.0005f, v0 + 0.0005f);
-    m.uv.emplace_back(u0 + w - 0.0005f, v0 + 0.0005f);
-    m.uv.emplace_back(u0 + w - 0.0005f, v0 + w - 0.0005f);
-    m.uv.emplace_back(u0 + 0.0005f, v0 + w - 0.0005f);
-    for (int i = 0; i < 4; ++i) m.normals.push_back(normal);
-    m.triangles.insert(m.triangles.end(), {n, n + 2, n + 1, n, n + 3, n + 2});
-    // Corners 0 and 2 are opposite in every quad of this mesher.
-    lo = glm::min(lo, glm::min(base + c[0], base + c[2]));
-    hi = glm::max(hi, glm::max(base + c[0], base + c[2]));
+    Ensure(4, 6);
+    const float bx = base.x, by_ = base.y, bz = base.z;
+    const V4 b0 = {bx, by_, bz, bx}, b1 = {by_, bz, bx, by_}, b2 = {bz, bx, by_, bz};
+    const V4 c0 = {c[0].x, c[0].y, c[0].z, c[1].x}, c1 = {c[1].y, c[1].z, c[2].x, c[2].y},
+             c2 = {c[2].z, c[3].x, c[3].y, c[3].z};
+    const V4 n0 = {normal.x, normal.y, normal.z, normal.x}, n1 = {normal.y, normal.z, normal.x, normal.y},
+             n2 = {normal.z, normal.x, normal.y, normal.z};
+    const float tw = w;
+    const float u0 = static_cast<float>(uvx) * tw, v0 = static_cast<float>(uvy) * tw;
+    const float ua = u0 + 0.0005f, ub = u0 + tw - 0.0005f, va = v0 + 0.0005f, vb = v0 + tw - 0.0005f;
+    const V4 uv0 = {ua, va, ub, va}, uv1 = {ub, vb, ua, vb};
+    const size_t at = nv, ti = nt;
+    const int n = static_cast<int>(at);
+    const V4 p0 = b0 + c0, p1 = b1 + c1, p2 = b2 + c2;
+    if (quad_bounds) {
+      // Corners 0 and 2 are opposite in every quad of this mesher.
+      const Vector3 a(p0[0], p0[1], p0[2]), d(p1[2], p1[3], p2[0]);
+      lo = glm::min(lo, glm::min(a, d));
+      hi = glm::max(hi, glm::max(a, d));
+    }
+    nv = at + 4;
+    nt = ti + 6;
+    char* v = reinterpret_cast<char*>(vp + at);
+    std::memcpy(v, &p0, 16);
+    std::memcpy(v + 16, &p1, 16);
+    std::memcpy(v + 32, &p2, 16);
+    char* nn = reinterpret_cast<char*>(np + at);
+    std::memcpy(nn, &n0, 16);
+    std::memcpy(nn + 16, &n1, 16);
+    std::memcpy(nn + 32, &n2, 16);
+    char* u = reinterpret_cast<char*>(up + at);
+    std::memcpy(u, &uv0, 16);
+    std::memcpy(u + 16, &uv1, 16);
+    const V4I t0 = {n, n + 2, n + 1, n};
+    const int t1[2] = {n + 3, n + 2};
+    std::memcpy(tp + ti, &t0, 16);
+    std::memcpy(tp + ti + 4, t1, 8);
   }
 
   void Model(const PreparedModel& p, int r, const Vector3& base) {
-    int n = static_cast<int>(m.vertices.size());
     const auto& pos = p.pos[r];
     const auto& nrm = p.nrm[r];
+    Ensure(pos.size(), p.triangles.size());
+    const int n = static_cast<int>(nv);
     for (size_t i = 0; i < pos.size(); ++i) {
       Vector3 q = pos[i] + base;
-      m.vertices.push_back(q);
+      vp[nv + i] = q;
+      np[nv + i] = nrm[i];
+      up[nv + i] = p.uv[i];
       lo = glm::min(lo, q);
       hi = glm::max(hi, q);
     }
-    m.uv.insert(m.uv.end(), p.uv.begin(), p.uv.end());
-    m.normals.insert(m.normals.end(), nrm.begin(), nrm.end());
-    for (int t : p.triangles) m.triangles.push_back(t + n);
+    for (size_t i = 0; i < p.triangles.size(); ++i) tp[nt + i] = p.triangles[i] + n;
+    nv += pos.size();
+    nt += p.triangles.size();
+  }
+
+  void Extend(const Vector3& a, const Vector3& b) {
+    lo = glm::min(lo, a);
+    hi = glm::max(hi, b);
   }
 
   void Finish() {
-    m.bounds = m.vertices.empty() ? Bounds{} : Bounds{lo, hi};
+    m.vertices.resize(nv);
+    m.uv.resize(nv);
+    m.normals.resize(nv);
+    m.triangles.resize(nt);
+    m.colors.clear();
+    m.bounds = nv == 0 ? Bounds{} : Bounds{lo, hi};
     m.MarkChanged();
   }
 };
@@ -220,16 +346,15 @@ MeshingSets MeshingSets::Make(const std::vector<uint8_t>& transparent,
 
 // ---- the build ----------------------------------------------------------------------------
 //
-// Three stages over columns (a column is contiguous in the grid): kind masks per column,
-// then visible-face masks from each column and its four neighbours (which also give exact
-// sizes, so the meshes are allocated once), then the quads in the order x, z, y and, within
-// a cell, face order. The main, water and plant meshes are filled in one walk; each keeps
-// the order its own pass would give.
+// Two stages over columns (a column is contiguous in the grid): kind bit masks per column,
+// then, column by column, the visible-face masks from the column and its four neighbours
+// and the quads in the order x, z, y and, within a cell, face order. The main, water and
+// plant meshes are filled in that one walk; each keeps the order its own pass would give.
 
 ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) {
-  ChunkMeshes out{std::make_shared<Mesh>(), std::make_shared<Mesh>(), std::make_shared<Mesh>()};
   const int sx = g.size_x, sy = std::min(g.size_y, MAX_GRID_HEIGHT), sz = g.size_z;
-  if (sx <= 0 || sy <= 0 || sz <= 0 || !g.ids || !in.sets) return out;
+  if (sx <= 0 || sy <= 0 || sz <= 0 || !g.ids || !in.sets)
+    return {std::make_shared<Mesh>(), std::make_shared<Mesh>(), std::make_shared<Mesh>()};
   const MeshingSets& sets = *in.sets;
   const int ncols = sx * sz;
 
@@ -247,10 +372,10 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
     flags[id] = f;
   }
 
-  thread_local std::vector<ColumnMasks> cols;
-  thread_local std::vector<std::array<Bits, 6>> faces;
-  cols.resize(static_cast<size_t>(ncols));
-  faces.resize(static_cast<size_t>(ncols));
+  thread_local std::vector<ColumnMasks> column_scratch;
+  column_scratch.resize(static_cast<size_t>(ncols));
+  // A plain pointer: every use of a thread_local object goes through its init check.
+  ColumnMasks* const cols = column_scratch.data();
 
   const Bits all = LowBits(sy);
   bool any_rare = false;
@@ -264,15 +389,31 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       top -= 8;
     }
     while (top > 0 && col[top - 1] == 0) --top;
+    // Columns are mostly long runs of one block (dirt under the top): eight equal cells
+    // are classified at once.
     uint64_t op[2] = {0, 0}, see[2] = {0, 0};
     uint8_t rare_seen = 0;
-    for (int y = 0; y < top; ++y) {
-      uint8_t f = flags[col[y]];
+    int y = 0;
+    while (y < top) {
+      uint64_t w8;
+      if (y + 8 <= top && ((y & 63) <= 56)) {
+        std::memcpy(&w8, col + y, 8);
+        if (w8 == static_cast<uint64_t>(col[y]) * 0x0101010101010101ull) {
+          const uint8_t f = flags[col[y]];
+          if (f & F_OPAQUE) op[y >> 6] |= uint64_t(0xff) << (y & 63);
+          if (f & F_SEE) see[y >> 6] |= uint64_t(0xff) << (y & 63);
+          rare_seen |= f;
+          y += 8;
+          continue;
+        }
+      }
+      const uint8_t f = flags[col[y]];
       op[y >> 6] |= static_cast<uint64_t>(f & F_OPAQUE) << (y & 63);
       see[y >> 6] |= static_cast<uint64_t>((f >> 1) & 1) << (y & 63);
       rare_seen |= f;
+      ++y;
     }
-    ColumnMasks& m = cols[static_cast<size_t>(c)];
+    ColumnMasks& m = cols[c];
     m.opaque = (Bits(op[1]) << 64) | op[0];
     m.see = (((Bits(see[1]) << 64) | see[0]) | (all & ~LowBits(top)));
     m.trans = m.model = m.water = m.plant = 0;
@@ -294,67 +435,81 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   if (in.models)
     for (size_t i = 0; i < 4 && i < in.models->size(); ++i) prepared[i] = Prepare((*in.models)[i]);
 
-  size_t main_quads = 0, model_vertices = 0, model_indexes = 0, water_quads = 0, plant_quads = 0;
-  for (int x = 0; x < sx; ++x) {
-    for (int z = 0; z < sz; ++z) {
-      int c = x * sz + z;
-      const ColumnMasks& m = cols[static_cast<size_t>(c)];
-      auto& f = faces[static_cast<size_t>(c)];
-      f[0] = m.opaque & (z > 0 ? cols[static_cast<size_t>(c - 1)].see : all);
-      f[1] = m.opaque & (z < sz - 1 ? cols[static_cast<size_t>(c + 1)].see : all);
-      f[2] = m.opaque & ((m.see >> 1) | (Bits(1) << (sy - 1)));
-      f[3] = m.opaque & ((m.see << 1) | Bits(1));
-      f[4] = m.opaque & (x < sx - 1 ? cols[static_cast<size_t>(c + sz)].see : all);
-      f[5] = m.opaque & (x > 0 ? cols[static_cast<size_t>(c - sz)].see : all);
-      main_quads += PopCount(f[0]) + PopCount(f[1]) + PopCount(f[2]) + PopCount(f[3]) +
-                    PopCount(f[4]) + PopCount(f[5]);
-      if (!any_rare) continue;
-      main_quads += 6 * static_cast<size_t>(PopCount(m.trans));
-      water_quads += 2 * static_cast<size_t>(PopCount(m.water & ~(m.water >> 1)));
-      plant_quads += 4 * static_cast<size_t>(PopCount(m.plant));
-      for (Bits mm = m.model; mm; mm &= mm - 1) {
-        const uint8_t id = g.ids[static_cast<size_t>(c) * g.size_y + LowestBit(mm)];
-        main_quads += 6;
-        if (const PreparedModel* p = prepared[sets.model_index[id] & 3]) {
-          model_vertices += p->pos[0].size();
-          model_indexes += p->triangles.size();
-        }
-      }
+  // The three meshes take recycled buffers at their old sizes: the main mesh the largest.
+  ChunkMeshes out{NewChunkMesh(true), NewChunkMesh(false), NewChunkMesh(false)};
+  MeshWriter main(*out.main, in.uvsize), water(*out.water, in.uvsize), plants(*out.plants, in.uvsize);
+  main.quad_bounds = false;
+  Bits face_heights[7] = {0, 0, 0, 0, 0, 0, 0};  // [6]: transparent and model cells (whole boxes)
+  thread_local std::vector<uint8_t> column_faces_scratch;
+  column_faces_scratch.assign(static_cast<size_t>(ncols), 0);
+  uint8_t* const column_faces = column_faces_scratch.data();
+  const int* water_row = RowOf(in.uvtables, sets.water);
+  Vector3 face_lo[6], face_hi[6];  // the corner box of each face, relative to its cell
+  for (int k = 0; k < 6; ++k) {
+    face_lo[k] = face_hi[k] = FACE_CORNERS[k][0];
+    for (const Vector3& c : FACE_CORNERS[k]) {
+      face_lo[k] = glm::min(face_lo[k], c);
+      face_hi[k] = glm::max(face_hi[k], c);
     }
   }
-
-  MeshWriter main(*out.main, in.uvsize), water(*out.water, in.uvsize), plants(*out.plants, in.uvsize);
-  main.Reserve(main_quads, model_vertices, model_indexes);
-  water.Reserve(water_quads, 0, 0);
-  plants.Reserve(plant_quads, 0, 0);
-  const int* water_row = RowOf(in.uvtables, sets.water);
 
   for (int x = 0; x < sx; ++x) {
     for (int z = 0; z < sz; ++z) {
       const int c = x * sz + z;
-      const ColumnMasks& m = cols[static_cast<size_t>(c)];
-      const auto& f = faces[static_cast<size_t>(c)];
+      const ColumnMasks& m = cols[c];
       const size_t col0 = static_cast<size_t>(c) * g.size_y;
-      Bits cells = f[0] | f[1] | f[2] | f[3] | f[4] | f[5] | m.trans | m.model;
-      for (; cells; cells &= cells - 1) {
-        const int y = LowestBit(cells);
-        const uint8_t id = g.ids[col0 + y];
-        const Vector3 base(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-        const int* row = RowOf(in.uvtables, id);
-        const Bits bit = Bits(1) << y;
-        if (m.opaque & bit) {
-          // Codes above 3 are never stored by edits; they draw as their low two bits.
-          const int* t = FACE_TURN[(g.rots ? g.rots[col0 + y] : 0) & 3];
-          for (int k = 0; k < 6; ++k)
-            if (f[k] & bit) main.Quad(base, FACE_CORNERS[k], FACE_NORMALS[k], row[t[2 * k]], row[t[2 * k + 1]]);
-        } else if (m.trans & bit) {
-          for (int k = 0; k < 6; ++k) main.Quad(base, FACE_CORNERS[k], FACE_NORMALS[k], row[2 * k], row[2 * k + 1]);
-        } else {
-          // A model block: its mesh, then an invisible unit box (tile 0, 0) that the player
-          // stands on and aims at.
-          const int r = (g.rots ? g.rots[col0 + y] : 0) & 3;
-          if (const PreparedModel* p = prepared[sets.model_index[id] & 3]) main.Model(*p, r, base);
-          for (int k = 0; k < 6; ++k) main.Quad(base, FACE_CORNERS[k], FACE_NORMALS[k], 0, 0);
+      // Visible faces of the opaque cells: the neighbour across is see-through (or outside).
+      Bits f[6];
+      f[0] = m.opaque & (z > 0 ? cols[c - 1].see : all);
+      f[1] = m.opaque & (z < sz - 1 ? cols[c + 1].see : all);
+      f[2] = m.opaque & ((m.see >> 1) | (Bits(1) << (sy - 1)));
+      f[3] = m.opaque & ((m.see << 1) | Bits(1));
+      f[4] = m.opaque & (x < sx - 1 ? cols[c + sz].see : all);
+      f[5] = m.opaque & (x > 0 ? cols[c - sz].see : all);
+      // Bounds: which faces this column shows, and every face's heights, gathered cheaply
+      // here and turned into the box once at the end.
+      face_heights[0] |= f[0], face_heights[1] |= f[1], face_heights[2] |= f[2];
+      face_heights[3] |= f[3], face_heights[4] |= f[4], face_heights[5] |= f[5];
+      face_heights[6] |= m.trans | m.model;
+      column_faces[c] = static_cast<uint8_t>((f[0] != 0) | ((f[1] != 0) << 1) | ((f[2] != 0) << 2) |
+                                             ((f[3] != 0) << 3) | ((f[4] != 0) << 4) | ((f[5] != 0) << 5) |
+                                             (((m.trans | m.model) != 0) << 6));
+      // Cells with something to draw in the main mesh, bottom up, in two 64-cell halves so
+      // the per-cell work is plain 64-bit arithmetic.
+      for (int half = 0; half < 2; ++half) {
+        const int sh = half * 64;
+        uint64_t F[6];
+        for (int k = 0; k < 6; ++k) F[k] = static_cast<uint64_t>(f[k] >> sh);
+        const uint64_t opq = static_cast<uint64_t>(m.opaque >> sh);
+        const uint64_t trn = static_cast<uint64_t>(m.trans >> sh);
+        uint64_t cells = F[0] | F[1] | F[2] | F[3] | F[4] | F[5] | trn | static_cast<uint64_t>(m.model >> sh);
+        while (cells) {
+          const int b = __builtin_ctzll(cells);
+          cells &= cells - 1;
+          const int y = sh + b;
+          const uint8_t id = g.ids[col0 + y];
+          const Vector3 base(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+          const int* row = RowOf(in.uvtables, id);
+          if ((opq >> b) & 1) {
+            // Codes above 3 are never stored by edits; they draw as their low two bits.
+            const int* t = FACE_TURN[(g.rots ? g.rots[col0 + y] : 0) & 3];
+            unsigned faces_here = static_cast<unsigned>(((F[0] >> b) & 1) | (((F[1] >> b) & 1) << 1) |
+                                                        (((F[2] >> b) & 1) << 2) | (((F[3] >> b) & 1) << 3) |
+                                                        (((F[4] >> b) & 1) << 4) | (((F[5] >> b) & 1) << 5));
+            while (faces_here) {
+              const int k = __builtin_ctz(faces_here);
+              faces_here &= faces_here - 1;
+              main.Quad(base, FACE_CORNERS[k], FACE_NORMALS[k], row[t[2 * k]], row[t[2 * k + 1]]);
+            }
+          } else if ((trn >> b) & 1) {
+            for (int k = 0; k < 6; ++k) main.Quad(base, FACE_CORNERS[k], FACE_NORMALS[k], row[2 * k], row[2 * k + 1]);
+          } else {
+            // A model block: its mesh, then an invisible unit box (tile 0, 0) that the player
+            // stands on and aims at.
+            const int r = (g.rots ? g.rots[col0 + y] : 0) & 3;
+            if (const PreparedModel* p = prepared[sets.model_index[id] & 3]) main.Model(*p, r, base);
+            for (int k = 0; k < 6; ++k) main.Quad(base, FACE_CORNERS[k], FACE_NORMALS[k], 0, 0);
+          }
         }
       }
       if (!any_rare) continue;
@@ -374,6 +529,18 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
           plants.Quad(base, PLANT_CORNERS[k], PLANT_NORMALS[k], row[2 * PLANT_PAIRS[k]], row[2 * PLANT_PAIRS[k] + 1]);
       }
     }
+  }
+  for (int k = 0; k < 7; ++k) {
+    if (!face_heights[k]) continue;
+    int x0 = sx, x1 = -1, z0 = sz, z1 = -1;
+    for (int c = 0; c < ncols; ++c)
+      if (column_faces[c] & (1 << k)) {
+        x0 = std::min(x0, c / sz), x1 = std::max(x1, c / sz);
+        z0 = std::min(z0, c % sz), z1 = std::max(z1, c % sz);
+      }
+    const Vector3 lo_off = k < 6 ? face_lo[k] : Vector3(0.0f), hi_off = k < 6 ? face_hi[k] : Vector3(1.0f);
+    main.Extend(Vector3(static_cast<float>(x0), static_cast<float>(LowestBit(face_heights[k])), static_cast<float>(z0)) + lo_off,
+                Vector3(static_cast<float>(x1), static_cast<float>(HighestBit(face_heights[k])), static_cast<float>(z1)) + hi_off);
   }
   main.Finish();
   water.Finish();

@@ -33,6 +33,13 @@ bool ToInt(std::string_view s, int& v) {
   return ec == std::errc() && p == s.data() + s.size();
 }
 
+// Built with append: GCC 12 at -O3 misreports "literal" + std::string as overlapping.
+std::string Quoted(std::string_view word, const char* after) {
+  std::string s = "'";
+  s.append(word).append("'").append(after);
+  return s;
+}
+
 }  // namespace
 
 bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
@@ -41,7 +48,10 @@ bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
   std::string_view all(text);
   int line_no = 0;
   auto fail = [&](const std::string& why) {
-    if (error) *error = "line " + std::to_string(line_no) + ": " + why;
+    if (error) {
+      *error = "line ";
+      error->append(std::to_string(line_no)).append(": ").append(why);
+    }
     return false;
   };
   size_t start = 0;
@@ -57,19 +67,19 @@ bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
       float f[5];
       if (w.size() != 6) return fail("a vertex needs x y z u v");
       for (int i = 0; i < 5; ++i)
-        if (!ToFloat(w[i + 1], f[i])) return fail("'" + std::string(w[i + 1]) + "' is not a number");
+        if (!ToFloat(w[i + 1], f[i])) return fail(Quoted(w[i + 1], " is not a number"));
       m.vertices.emplace_back(f[0], f[1], f[2]);
       m.uv.emplace_back(f[3], f[4]);
     } else if (w[0] == "t") {
       int t[3];
       if (w.size() != 4) return fail("a triangle needs three indexes");
       for (int i = 0; i < 3; ++i) {
-        if (!ToInt(w[i + 1], t[i])) return fail("'" + std::string(w[i + 1]) + "' is not an index");
+        if (!ToInt(w[i + 1], t[i])) return fail(Quoted(w[i + 1], " is not an index"));
         if (t[i] < 0) return fail("negative index");
       }
       m.triangles.insert(m.triangles.end(), {t[0], t[1], t[2]});
     } else {
-      return fail("unknown record '" + std::string(w[0]) + "'");
+      return fail(Quoted(w[0], " is not a record (v or t)"));
     }
   }
   // Triangles may come before the vertices they use; check once everything is read.
