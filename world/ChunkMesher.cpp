@@ -38,6 +38,9 @@ const Vector3 PLANT_CORNERS[4][4] = {
 };
 const int PLANT_PAIRS[4] = {0, 1, 4, 5};
 const Vector3 PLANT_NORMALS[4] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}};
+// The water surface at 0.9 above its cell's base, seen from above and from below.
+const Vector3 WATER_UP[4] = {{0, 0.9f, 0}, {1, 0.9f, 0}, {1, 0.9f, 1}, {0, 0.9f, 1}};
+const Vector3 WATER_DOWN[4] = {{0, 0.9f, 0}, {0, 0.9f, 1}, {1, 0.9f, 1}, {1, 0.9f, 0}};
 
 __extension__ typedef unsigned __int128 Bits;
 // Four-lane vectors (SSE on desktop, NEON on phones) through the compiler's vector types.
@@ -54,6 +57,32 @@ inline int HighestBit(Bits m) {
   return hi ? 127 - __builtin_clzll(hi) : 63 - __builtin_clzll(static_cast<uint64_t>(m));
 }
 inline Bits LowBits(int n) { return n >= 128 ? ~Bits(0) : (Bits(1) << n) - 1; }
+
+// A quad's four corners (relative to its cell) and its normal, each as the twelve floats
+// they occupy in the mesh, in three vectors.
+struct QuadShape {
+  V4 c[3], n[3];
+  QuadShape(const Vector3 (&k)[4], const Vector3& nm) {
+    c[0] = V4{k[0].x, k[0].y, k[0].z, k[1].x};
+    c[1] = V4{k[1].y, k[1].z, k[2].x, k[2].y};
+    c[2] = V4{k[2].z, k[3].x, k[3].y, k[3].z};
+    n[0] = V4{nm.x, nm.y, nm.z, nm.x};
+    n[1] = V4{nm.y, nm.z, nm.x, nm.y};
+    n[2] = V4{nm.z, nm.x, nm.y, nm.z};
+  }
+};
+// A cell's corner position repeated in the same pattern.
+struct CellBase {
+  V4 b[3];
+  CellBase(float x, float y, float z) : b{{x, y, z, x}, {y, z, x, y}, {z, x, y, z}} {}
+};
+
+const QuadShape FACE_SHAPES[6] = {{FACE_CORNERS[0], FACE_NORMALS[0]}, {FACE_CORNERS[1], FACE_NORMALS[1]},
+                                   {FACE_CORNERS[2], FACE_NORMALS[2]}, {FACE_CORNERS[3], FACE_NORMALS[3]},
+                                   {FACE_CORNERS[4], FACE_NORMALS[4]}, {FACE_CORNERS[5], FACE_NORMALS[5]}};
+const QuadShape PLANT_SHAPES[4] = {{PLANT_CORNERS[0], PLANT_NORMALS[0]}, {PLANT_CORNERS[1], PLANT_NORMALS[1]},
+                                   {PLANT_CORNERS[2], PLANT_NORMALS[2]}, {PLANT_CORNERS[3], PLANT_NORMALS[3]}};
+const QuadShape WATER_SHAPES[2] = {{WATER_UP, Vector3(0, 1, 0)}, {WATER_DOWN, Vector3(0, -1, 0)}};
 
 // Per-id flags for the column masks.
 enum : uint8_t { F_OPAQUE = 1, F_SEE = 2, F_TRANS = 4, F_MODEL = 8, F_WATER = 16, F_PLANT = 32 };
@@ -209,23 +238,16 @@ struct MeshWriter {
   }
 
   // One quad as ten 16-byte stores instead of 38 scalar ones: the stores are what a
-  // rebuild spends its time on. The twelve floats of four corners (or normals) are three
-  // vectors of the repeating pattern (x y z x)(y z x y)(z x y z).
-  void Quad(const Vector3& base, const Vector3 (&c)[4], const Vector3& normal, int uvx, int uvy) {
+  // rebuild spends its time on. Corners, normals and the cell position come pre-shuffled.
+  void Quad(const CellBase& base, const QuadShape& q, int uvx, int uvy) {
     Ensure(4, 6);
-    const float bx = base.x, by_ = base.y, bz = base.z;
-    const V4 b0 = {bx, by_, bz, bx}, b1 = {by_, bz, bx, by_}, b2 = {bz, bx, by_, bz};
-    const V4 c0 = {c[0].x, c[0].y, c[0].z, c[1].x}, c1 = {c[1].y, c[1].z, c[2].x, c[2].y},
-             c2 = {c[2].z, c[3].x, c[3].y, c[3].z};
-    const V4 n0 = {normal.x, normal.y, normal.z, normal.x}, n1 = {normal.y, normal.z, normal.x, normal.y},
-             n2 = {normal.z, normal.x, normal.y, normal.z};
     const float tw = w;
     const float u0 = static_cast<float>(uvx) * tw, v0 = static_cast<float>(uvy) * tw;
     const float ua = u0 + 0.0005f, ub = u0 + tw - 0.0005f, va = v0 + 0.0005f, vb = v0 + tw - 0.0005f;
     const V4 uv0 = {ua, va, ub, va}, uv1 = {ub, vb, ua, vb};
     const size_t at = nv, ti = nt;
     const int n = static_cast<int>(at);
-    const V4 p0 = b0 + c0, p1 = b1 + c1, p2 = b2 + c2;
+    const V4 p0 = base.b[0] + q.c[0], p1 = base.b[1] + q.c[1], p2 = base.b[2] + q.c[2];
     if (quad_bounds) {
       // Corners 0 and 2 are opposite in every quad of this mesher.
       const Vector3 a(p0[0], p0[1], p0[2]), d(p1[2], p1[3], p2[0]);
@@ -239,9 +261,9 @@ struct MeshWriter {
     std::memcpy(v + 16, &p1, 16);
     std::memcpy(v + 32, &p2, 16);
     char* nn = reinterpret_cast<char*>(np + at);
-    std::memcpy(nn, &n0, 16);
-    std::memcpy(nn + 16, &n1, 16);
-    std::memcpy(nn + 32, &n2, 16);
+    std::memcpy(nn, &q.n[0], 16);
+    std::memcpy(nn + 16, &q.n[1], 16);
+    std::memcpy(nn + 32, &q.n[2], 16);
     char* u = reinterpret_cast<char*>(up + at);
     std::memcpy(u, &uv0, 16);
     std::memcpy(u + 16, &uv1, 16);
@@ -489,6 +511,7 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
           const int y = sh + b;
           const uint8_t id = g.ids[col0 + y];
           const Vector3 base(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+          const CellBase cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
           const int* row = RowOf(in.uvtables, id);
           if ((opq >> b) & 1) {
             // Codes above 3 are never stored by edits; they draw as their low two bits.
@@ -499,45 +522,45 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
             while (faces_here) {
               const int k = __builtin_ctz(faces_here);
               faces_here &= faces_here - 1;
-              main.Quad(base, FACE_CORNERS[k], FACE_NORMALS[k], row[t[2 * k]], row[t[2 * k + 1]]);
+              main.Quad(cell, FACE_SHAPES[k], row[t[2 * k]], row[t[2 * k + 1]]);
             }
           } else if ((trn >> b) & 1) {
-            for (int k = 0; k < 6; ++k) main.Quad(base, FACE_CORNERS[k], FACE_NORMALS[k], row[2 * k], row[2 * k + 1]);
+            for (int k = 0; k < 6; ++k) main.Quad(cell, FACE_SHAPES[k], row[2 * k], row[2 * k + 1]);
           } else {
             // A model block: its mesh, then an invisible unit box (tile 0, 0) that the player
             // stands on and aims at.
             const int r = (g.rots ? g.rots[col0 + y] : 0) & 3;
             if (const PreparedModel* p = prepared[sets.model_index[id] & 3]) main.Model(*p, r, base);
-            for (int k = 0; k < 6; ++k) main.Quad(base, FACE_CORNERS[k], FACE_NORMALS[k], 0, 0);
+            for (int k = 0; k < 6; ++k) main.Quad(cell, FACE_SHAPES[k], 0, 0);
           }
         }
       }
       if (!any_rare) continue;
       for (Bits s = m.water & ~(m.water >> 1); s; s &= s - 1) {
         const int y = LowestBit(s);
-        const Vector3 base(static_cast<float>(x), static_cast<float>(y) + 0.9f, static_cast<float>(z));
-        static const Vector3 up[4] = {{0, 0, 0}, {1, 0, 0}, {1, 0, 1}, {0, 0, 1}};
-        static const Vector3 down[4] = {{0, 0, 0}, {0, 0, 1}, {1, 0, 1}, {1, 0, 0}};
-        water.Quad(base, up, Vector3(0, 1, 0), water_row[4], water_row[5]);
-        water.Quad(base, down, Vector3(0, -1, 0), water_row[4], water_row[5]);
+        const CellBase cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        water.Quad(cell, WATER_SHAPES[0], water_row[4], water_row[5]);
+        water.Quad(cell, WATER_SHAPES[1], water_row[4], water_row[5]);
       }
       for (Bits s = m.plant; s; s &= s - 1) {
         const int y = LowestBit(s);
-        const Vector3 base(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        const CellBase cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
         const int* row = RowOf(in.uvtables, g.ids[col0 + y]);
         for (int k = 0; k < 4; ++k)
-          plants.Quad(base, PLANT_CORNERS[k], PLANT_NORMALS[k], row[2 * PLANT_PAIRS[k]], row[2 * PLANT_PAIRS[k] + 1]);
+          plants.Quad(cell, PLANT_SHAPES[k], row[2 * PLANT_PAIRS[k]], row[2 * PLANT_PAIRS[k] + 1]);
       }
     }
   }
   for (int k = 0; k < 7; ++k) {
     if (!face_heights[k]) continue;
     int x0 = sx, x1 = -1, z0 = sz, z1 = -1;
-    for (int c = 0; c < ncols; ++c)
-      if (column_faces[c] & (1 << k)) {
-        x0 = std::min(x0, c / sz), x1 = std::max(x1, c / sz);
-        z0 = std::min(z0, c % sz), z1 = std::max(z1, c % sz);
-      }
+    const uint8_t bit = static_cast<uint8_t>(1 << k);
+    for (int x = 0, c = 0; x < sx; ++x)
+      for (int z = 0; z < sz; ++z, ++c)
+        if (column_faces[c] & bit) {
+          x0 = std::min(x0, x), x1 = std::max(x1, x);
+          z0 = std::min(z0, z), z1 = std::max(z1, z);
+        }
     const Vector3 lo_off = k < 6 ? face_lo[k] : Vector3(0.0f), hi_off = k < 6 ? face_hi[k] : Vector3(1.0f);
     main.Extend(Vector3(static_cast<float>(x0), static_cast<float>(LowestBit(face_heights[k])), static_cast<float>(z0)) + lo_off,
                 Vector3(static_cast<float>(x1), static_cast<float>(HighestBit(face_heights[k])), static_cast<float>(z1)) + hi_off);
