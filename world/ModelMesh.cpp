@@ -7,6 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/services/Log.h"
+
 namespace by {
 namespace {
 
@@ -115,6 +117,16 @@ std::shared_ptr<Mesh> LoadModelMesh(const std::string& path, std::string* error)
     return nullptr;
   }
   return mesh;
+}
+
+std::vector<std::shared_ptr<Mesh>> LoadSingleBlockMeshes(const std::string& folder) {
+  std::vector<std::shared_ptr<Mesh>> out;
+  for (const char* name : {"chair", "table", "fence", "books"}) {
+    std::string err;
+    out.push_back(LoadModelMesh(folder + "/" + name + ".txt", &err));
+    if (!out.back()) Log::Write("model " + std::string(name) + ": " + err);
+  }
+  return out;
 }
 
 }  // namespace by

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/render/Mesh.h"
 
@@ -20,5 +21,9 @@ namespace by {
 bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error);
 // Reads and parses a model file; nullptr (with the reason) when it cannot be read or parsed.
 std::shared_ptr<Mesh> LoadModelMesh(const std::string& path, std::string* error);
+// The meshes SingleBlocks holds, in its order chair, table, fence, books, read from
+// `folder` (e.g. "assets/models"); a model that fails is logged and left null, so its
+// blocks show only their invisible box.
+std::vector<std::shared_ptr<Mesh>> LoadSingleBlockMeshes(const std::string& folder);
 
 }  // namespace by
