@@ -412,28 +412,36 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
     }
     while (top > 0 && col[top - 1] == 0) --top;
     // Columns are mostly long runs of one block (dirt under the top): eight equal cells
-    // are classified at once.
+    // are classified at once. Each 64-cell half keeps its bits in registers.
     uint64_t op[2] = {0, 0}, see[2] = {0, 0};
     uint8_t rare_seen = 0;
-    int y = 0;
-    while (y < top) {
-      uint64_t w8;
-      if (y + 8 <= top && ((y & 63) <= 56)) {
-        std::memcpy(&w8, col + y, 8);
-        if (w8 == static_cast<uint64_t>(col[y]) * 0x0101010101010101ull) {
-          const uint8_t f = flags[col[y]];
-          if (f & F_OPAQUE) op[y >> 6] |= uint64_t(0xff) << (y & 63);
-          if (f & F_SEE) see[y >> 6] |= uint64_t(0xff) << (y & 63);
-          rare_seen |= f;
-          y += 8;
-          continue;
+    for (int half = 0; half < 2; ++half) {
+      const int y_end = std::min(top, half * 64 + 64);
+      uint64_t o = 0, s_ = 0;
+      int y = half * 64;
+      while (y < y_end) {
+        const int b = y & 63;
+        if (y + 8 <= y_end) {
+          uint64_t w8;
+          std::memcpy(&w8, col + y, 8);
+          if (w8 == static_cast<uint64_t>(col[y]) * 0x0101010101010101ull) {
+            const uint8_t f = flags[col[y]];
+            o |= static_cast<uint64_t>(-(static_cast<int64_t>(f & F_OPAQUE))) & (uint64_t(0xff) << b);
+            s_ |= static_cast<uint64_t>(-(static_cast<int64_t>((f >> 1) & 1))) & (uint64_t(0xff) << b);
+            rare_seen |= f;
+            y += 8;
+            continue;
+          }
         }
+        const uint8_t f = flags[col[y]];
+        o |= static_cast<uint64_t>(f & F_OPAQUE) << b;
+        s_ |= static_cast<uint64_t>((f >> 1) & 1) << b;
+        rare_seen |= f;
+        ++y;
       }
-      const uint8_t f = flags[col[y]];
-      op[y >> 6] |= static_cast<uint64_t>(f & F_OPAQUE) << (y & 63);
-      see[y >> 6] |= static_cast<uint64_t>((f >> 1) & 1) << (y & 63);
-      rare_seen |= f;
-      ++y;
+      op[half] = o;
+      see[half] = s_;
+      if (top <= 64) break;  // the upper half is empty
     }
     ColumnMasks& m = cols[c];
     m.opaque = (Bits(op[1]) << 64) | op[0];
@@ -466,6 +474,8 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   column_faces_scratch.assign(static_cast<size_t>(ncols), 0);
   uint8_t* const column_faces = column_faces_scratch.data();
   const int* water_row = RowOf(in.uvtables, sets.water);
+  const int* rows[256];  // every id's tile row, or a row of zeros for an id without one
+  for (int id = 0; id < 256; ++id) rows[id] = RowOf(in.uvtables, static_cast<uint8_t>(id));
   Vector3 face_lo[6], face_hi[6];  // the corner box of each face, relative to its cell
   for (int k = 0; k < 6; ++k) {
     face_lo[k] = face_hi[k] = FACE_CORNERS[k][0];
@@ -512,18 +522,18 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
           const uint8_t id = g.ids[col0 + y];
           const Vector3 base(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
           const CellBase cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-          const int* row = RowOf(in.uvtables, id);
+          const int* row = rows[id];
           if ((opq >> b) & 1) {
             // Codes above 3 are never stored by edits; they draw as their low two bits.
             const int* t = FACE_TURN[(g.rots ? g.rots[col0 + y] : 0) & 3];
-            unsigned faces_here = static_cast<unsigned>(((F[0] >> b) & 1) | (((F[1] >> b) & 1) << 1) |
-                                                        (((F[2] >> b) & 1) << 2) | (((F[3] >> b) & 1) << 3) |
-                                                        (((F[4] >> b) & 1) << 4) | (((F[5] >> b) & 1) << 5));
-            while (faces_here) {
-              const int k = __builtin_ctz(faces_here);
-              faces_here &= faces_here - 1;
-              main.Quad(cell, FACE_SHAPES[k], row[t[2 * k]], row[t[2 * k + 1]]);
-            }
+            // One test per face in face order: each is well predicted on its own (most cells
+            // show only their top or only their bottom), unlike a loop over the set bits.
+            if ((F[0] >> b) & 1) main.Quad(cell, FACE_SHAPES[0], row[t[0]], row[t[1]]);
+            if ((F[1] >> b) & 1) main.Quad(cell, FACE_SHAPES[1], row[t[2]], row[t[3]]);
+            if ((F[2] >> b) & 1) main.Quad(cell, FACE_SHAPES[2], row[t[4]], row[t[5]]);
+            if ((F[3] >> b) & 1) main.Quad(cell, FACE_SHAPES[3], row[t[6]], row[t[7]]);
+            if ((F[4] >> b) & 1) main.Quad(cell, FACE_SHAPES[4], row[t[8]], row[t[9]]);
+            if ((F[5] >> b) & 1) main.Quad(cell, FACE_SHAPES[5], row[t[10]], row[t[11]]);
           } else if ((trn >> b) & 1) {
             for (int k = 0; k < 6; ++k) main.Quad(cell, FACE_SHAPES[k], row[2 * k], row[2 * k + 1]);
           } else {
@@ -545,7 +555,7 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       for (Bits s = m.plant; s; s &= s - 1) {
         const int y = LowestBit(s);
         const CellBase cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-        const int* row = RowOf(in.uvtables, g.ids[col0 + y]);
+        const int* row = rows[g.ids[col0 + y]];
         for (int k = 0; k < 4; ++k)
           plants.Quad(cell, PLANT_SHAPES[k], row[2 * PLANT_PAIRS[k]], row[2 * PLANT_PAIRS[k] + 1]);
       }
