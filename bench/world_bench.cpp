@@ -121,6 +121,8 @@ BENCHMARK(BM_ReplayChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 // Keeps the median of each repeated benchmark for the budget lines.
 class BudgetReporter : public benchmark::ConsoleReporter {
  public:
+  // No colour codes: the budget lines that follow the table must start the line.
+  BudgetReporter() : ConsoleReporter(OO_Tabular) {}
   std::map<std::string, double> median_us;
   void ReportRuns(const std::vector<Run>& runs) override {
     ConsoleReporter::ReportRuns(runs);

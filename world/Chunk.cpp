@@ -15,6 +15,17 @@ namespace by {
 
 using shim::PerlinNoise;
 
+namespace {
+// floor() without a library call (the baseline x86-64 build has no rounding instruction);
+// values beyond int range (and NaN) are clamped first.
+inline float FloorFast(float v) {
+  if (!(v >= -1e9f)) v = -1e9f;
+  if (!(v <= 1e9f)) v = 1e9f;
+  float t = static_cast<float>(static_cast<int64_t>(v));
+  return t > v ? t - 1.0f : t;
+}
+}  // namespace
+
 void Chunk::Start() {
   Vector3 p = transform()->position();
   StartAt(FloorToInt(p.x), FloorToInt(p.z));
@@ -112,7 +123,7 @@ void Chunk::GenerateChunkData() {
       float a = static_cast<float>(x_offset + x + seed) / detail_scale;
       float b = static_cast<float>(seed + z + z_offset) / detail_scale;
       float h = PerlinNoise(a, b) * height_scale;
-      float c = std::floor(h);
+      float c = FloorFast(h);
       float f = h - c;
       bool tree = f > 0.0f && f <= 0.005f;
       // Far outside any sane height: clamp in floating point before it becomes an int.

@@ -28,6 +28,10 @@ inline const std::array<uint8_t, 512>& Perm() {
   }();
   return p;
 }
+inline float FloorF(float v) {
+  float t = static_cast<float>(static_cast<int64_t>(v));
+  return t > v ? t - 1.0f : t;
+}
 inline float Fade(float t) { return t * t * t * (t * (t * 6 - 15) + 10); }
 inline float Grad(int h, float x, float y) {
   switch (h & 7) {
@@ -46,7 +50,8 @@ inline float Grad(int h, float x, float y) {
 // Two-dimensional gradient noise, deterministic, about 0..1, period 256.
 inline float PerlinNoise(float x, float y) {
   const auto& p = detail::Perm();
-  float fx = std::floor(x), fy = std::floor(y);
+  if (!(std::fabs(x) < 1e15f) || !(std::fabs(y) < 1e15f)) return 0.5f;
+  float fx = detail::FloorF(x), fy = detail::FloorF(y);
   int xi = static_cast<int>(static_cast<int64_t>(fx) & 255);
   int yi = static_cast<int>(static_cast<int64_t>(fy) & 255);
   float xf = x - fx, yf = y - fy;
