@@ -126,8 +126,9 @@ void Chunk::GenerateChunkData() {
       float c = FloorFast(h);
       float f = h - c;
       bool tree = f > 0.0f && f <= 0.005f;
-      // Far outside any sane height: clamp in floating point before it becomes an int.
-      int t = base_y + static_cast<int>(std::clamp(c, -1e6f, 1e6f));
+      // Far outside any sane height: clamp before it becomes an int, and add in 64 bits.
+      int64_t t64 = static_cast<int64_t>(base_y) + static_cast<int64_t>(std::clamp(c, -1e6f, 1e6f));
+      int t = static_cast<int>(std::clamp<int64_t>(t64, INT32_MIN, INT32_MAX));
       if (flat) {
         t = flat_height;
         tree = false;

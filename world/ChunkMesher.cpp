@@ -193,7 +193,7 @@ std::shared_ptr<Mesh> NewChunkMesh(bool large) {
   });
 }
 
-// Writes one mesh through raw pointers into buffers sized from the exact counts; grows
+// Writes one mesh through raw pointers into its recycled buffers at their old sizes; grows
 // (never overflows) should a count ever fall short.
 struct MeshWriter {
   Mesh& m;

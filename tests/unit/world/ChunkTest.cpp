@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <set>
 #include <vector>
 
@@ -264,4 +266,64 @@ TEST_F(ChunkTest, ReplayWritesOnlyThisChunksEntriesAndLaterEntriesWin) {
   c->RebuildMesh();
   EXPECT_EQ(c->GetBlocks(3, 40, 24), STONE);
   EXPECT_EQ(c->GetBlocks(5, 40, 5), SAND);
+}
+
+TEST_F(ChunkTest, NonsenseSettingsGiveAClampedWorldNotACrash) {
+  struct {
+    const char* what;
+    float height_scale, detail_scale;
+    int base_y, chunk_size;
+  } cases[] = {
+      {"zero detail scale", 30, 0, 10, 4},
+      {"huge height scale", 1e30f, 20, 10, 4},
+      {"infinite height scale", INFINITY, 20, 10, 4},
+      {"NaN height scale", NAN, 20, 10, 4},
+      {"largest base", 30, 20, INT32_MAX, 4},
+      {"smallest base", 30, 20, INT32_MIN, 4},
+      {"chunk size 0", 30, 20, 10, 0},
+  };
+  for (auto& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    core->height_scale = cs.height_scale;
+    core->detail_scale = cs.detail_scale;
+    core->base_y = cs.base_y;
+    core->chunk_x_size = core->chunk_z_size = cs.chunk_size;
+    Chunk* c = MakeChunk(0, 0);
+    ASSERT_GE(c->SizeX(), 1);
+    for (int x = 0; x < c->SizeX(); ++x)
+      for (int z = 0; z < c->SizeZ(); ++z) {
+        auto col = Column(*c, x, z);
+        // Some top exists somewhere in [0, 99], and nothing above the grid was written.
+        EXPECT_NE(std::count(col.begin(), col.end(), EMPTY), 100);
+      }
+    ASSERT_NE(c->main_mesh, nullptr);
+  }
+}
+
+TEST_F(ChunkTest, TemplateCopiesStartOnTheirFirstFrameAndHandTheirMeshesToTheHook) {
+  core->chunk_x_size = core->chunk_z_size = 25;
+  GameObject* tmpl = RT().CreateTemplate("chunk");
+  tmpl->tag = "Chunk";
+  Chunk* proto = tmpl->AddComponent<Chunk>();
+  GameObject* w = RT().CreateTemplate("water", tmpl);
+  GameObject* p = RT().CreateTemplate("other_transparent", tmpl);
+  proto->water = w;
+  proto->other_transparent = p;
+
+  std::vector<std::string> built;
+  Chunk::on_meshes_built = [&](Chunk& c) {
+    built.push_back(c.gameObject()->name);
+    EXPECT_EQ(c.water->transform.parent(), &c.gameObject()->transform);  // its own child
+    EXPECT_NE(c.water_mesh, nullptr);
+    EXPECT_NE(c.plant_mesh, nullptr);
+  };
+  GameObject* copy = RT().Instantiate(tmpl, Vector3(-25, 0, 50), QuaternionIdentity());
+  EXPECT_TRUE(built.empty());  // nothing happens before the first frame
+  RT().Frame(0.0f);
+  EXPECT_EQ(built, (std::vector<std::string>{"-25 50"}));
+  Chunk* c = copy->GetComponent<Chunk>();
+  EXPECT_FALSE(c->main_mesh->vertices.empty());
+  c->RebuildMesh();
+  EXPECT_EQ(built.size(), 2u);
+  Chunk::on_meshes_built = nullptr;
 }

@@ -63,6 +63,7 @@ class WorldTest : public ::testing::Test {
     core->seed = 1234;
   }
   void TearDown() override {
+    Chunk::on_meshes_built = nullptr;
     GameCore::instance = nullptr;
     AddDelCubes::instance = nullptr;
     SingleBlocks::instance = nullptr;
