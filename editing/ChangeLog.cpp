@@ -78,9 +78,10 @@ ChangeLog::CellKey ChangeLog::CellKeyOf(const Change& c) {
 }
 
 const Change& ChangeLog::back() const {
+  static const Change none;
   for (auto it = entries_.rbegin(); it != entries_.rend(); ++it)
     if (it->live) return it->change;
-  return entries_.back().change;  // empty log: the caller broke the NOTE
+  return none;  // an empty log has no last entry: an all-zero change
 }
 
 void ChangeLog::Index(uint32_t i) {

@@ -83,7 +83,7 @@ class ChangeLog {
   const_iterator end() const { return {entries_.end(), entries_.end()}; }
   size_t size() const { return live_; }
   bool empty() const { return live_ == 0; }
-  const Change& back() const;  // NOTE: the log must not be empty
+  const Change& back() const;  // the newest entry; an all-zero Change when empty
 
   // Appends as it stands, even when the cell already has an entry (loading and structure
   // import do this; the later entry then wins on replay).

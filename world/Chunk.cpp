@@ -175,6 +175,8 @@ void Chunk::PlaceTree(int x, int y, int z) {
 // ---- change log replay --------------------------------------------------------------------
 
 void Chunk::ApplyChanges() {
+  // A scene-wide search, not AddDelCubes::instance: a static pointer can outlive its
+  // object (a runtime reset runs no destroy hooks), a search cannot.
   AddDelCubes* edits = FindObjectOfType<AddDelCubes>();
   if (!edits) return;
   edits->changes.ForEachInChunk(Vector2(chunk_xyz.x, chunk_xyz.z), [this](const Change& c) {
