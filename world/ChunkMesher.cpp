@@ -508,8 +508,10 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
                                              (((m.trans | m.model) != 0) << 6));
       // Cells with something to draw in the main mesh, bottom up, in two 64-cell halves so
       // the per-cell work is plain 64-bit arithmetic.
+      const Bits drawn = f[0] | f[1] | f[2] | f[3] | f[4] | f[5] | m.trans | m.model;
       for (int half = 0; half < 2; ++half) {
         const int sh = half * 64;
+        if (!static_cast<uint64_t>(drawn >> sh)) continue;  // terrain rarely reaches the upper half
         uint64_t F[6];
         for (int k = 0; k < 6; ++k) F[k] = static_cast<uint64_t>(f[k] >> sh);
         const uint64_t opq = static_cast<uint64_t>(m.opaque >> sh);
