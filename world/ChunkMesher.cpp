@@ -104,14 +104,27 @@ struct PreparedModel {
   std::array<std::vector<Vector3>, 4> pos, nrm;
 };
 
-const PreparedModel* Prepare(const std::shared_ptr<Mesh>& m) {
+std::vector<std::unique_ptr<PreparedModel>>& ModelCache() {
   static std::vector<std::unique_ptr<PreparedModel>> cache;
+  return cache;
+}
+
+// Drops the prepared copies of meshes nobody else holds any more (or that changed); run
+// once per build, before any Prepare, so the pointers Prepare hands out stay valid.
+void TrimModelCache() {
+  auto& cache = ModelCache();
+  std::erase_if(cache, [](const std::unique_ptr<PreparedModel>& p) {
+    return p->src.use_count() == 1 || p->version != p->src->version();
+  });
+}
+
+const PreparedModel* Prepare(const std::shared_ptr<Mesh>& m) {
+  auto& cache = ModelCache();
   if (!m) return nullptr;
   for (auto& p : cache)
     if (p->src == m && p->version == m->version() && p->src_vertices == m->vertices.size() &&
         p->src_triangles == m->triangles.size())
       return p.get();
-  if (cache.size() > 32) cache.clear();
   auto p = std::make_unique<PreparedModel>();
   p->src = m;
   p->version = m->version();
@@ -462,6 +475,7 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   }
 
   const PreparedModel* prepared[4] = {nullptr, nullptr, nullptr, nullptr};
+  TrimModelCache();
   if (in.models)
     for (size_t i = 0; i < 4 && i < in.models->size(); ++i) prepared[i] = Prepare((*in.models)[i]);
 

@@ -288,6 +288,17 @@ TEST_F(ChunkMesherTest, ModelBlocksAreTurnedAboutTheCellCentreAndBoxed) {
   EXPECT_EQ(MainQuadVertices(TABLE), 6u + 24);
   EXPECT_EQ(MainQuadVertices(FENCE), 9u + 24);
   EXPECT_EQ(MainQuadVertices(BOOKS), 3u + 24);
+  // An edited or replaced model mesh shows at the next build.
+  auto& chair = SingleBlocks::instance->meshes[0];
+  chair->vertices[0] = Vector3(0, 0, 0.9f);
+  chair->MarkChanged();
+  Chunk* c = EmptyChunk();
+  c->SetBlocks(1, 5, 1, CHAIR);
+  c->RebuildMesh();
+  EXPECT_LT(glm::length(c->main_mesh->vertices[0] - Vector3(1.5f, 5.9f, 1.5f)), 1e-5f);
+  chair = ModelOf({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+  c->RebuildMesh();
+  EXPECT_EQ(c->main_mesh->vertices.size(), 6u + 24);
   SingleBlocks::instance = nullptr;  // no meshes: the box alone, no crash
   EXPECT_EQ(MainQuadVertices(CHAIR), 24u);
 }
