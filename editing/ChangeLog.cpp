@@ -1,39 +1,23 @@
 #include "editing/ChangeLog.h"
 
-#include <charconv>
 #include <cmath>
 
+#include "platform/services/NumberText.h"
+
 namespace by {
-namespace {
-
-// General format with at most 7 significant digits, "." and "-", exponent as E+07 / E-05:
-// 0.3, 344.9387, 1234568, 1.234568E+07, 1E-05; whole values have no decimal point.
-std::string FormatFloat7(float v) {
-  if (std::isnan(v)) return "NaN";
-  if (std::isinf(v)) return v < 0 ? "-Infinity" : "Infinity";
-  if (v == 0.0f) return "0";  // also -0: a save should not show "-0"
-  char buf[32];
-  auto r = std::to_chars(buf, buf + sizeof buf, v, std::chars_format::general, 7);
-  std::string s(buf, r.ptr);
-  for (char& c : s)
-    if (c == 'e') c = 'E';
-  return s;
-}
-
-}  // namespace
 
 std::string Change::ParseData() const {
   std::string s;
   s.reserve(32);
-  s += FormatFloat7(pos.x);
+  s += FormatFloat(pos.x);
   s += ',';
-  s += FormatFloat7(pos.y);
+  s += FormatFloat(pos.y);
   s += ',';
-  s += FormatFloat7(pos.z);
+  s += FormatFloat(pos.z);
   s += ',';
-  s += FormatFloat7(chunk.x);
+  s += FormatFloat(chunk.x);
   s += ',';
-  s += FormatFloat7(chunk.y);
+  s += FormatFloat(chunk.y);
   s += ',';
   s += std::to_string(block);
   s += ',';

@@ -8,12 +8,10 @@
 #include "editing/SingleBlocks.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
+#include "platform/services/Noise.h"
 #include "world/GameCore.h"
-#include "world/detail/NoiseShim.h"
 
 namespace by {
-
-using shim::PerlinNoise;
 
 namespace {
 // floor() without a library call (the baseline x86-64 build has no rounding instruction);
