@@ -6,6 +6,8 @@
 
 #include "editing/AddDelCubes.h"
 #include "editing/SingleBlocks.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/MeshRenderer.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/Noise.h"
@@ -246,7 +248,22 @@ void Chunk::RebuildMesh() {
   main_mesh = std::move(built.main);
   water_mesh = std::move(built.water);
   plant_mesh = std::move(built.plants);
+  ShowMeshes();
   if (on_meshes_built) on_meshes_built(*this);
+}
+
+// The main mesh is drawn on the chunk object and is its collision shape; water and plants
+// are drawn on the two children and collide with nothing (any collider there is the
+// template's own).
+void Chunk::ShowMeshes() {
+  GameObject* go = gameObject();
+  if (!go) return;
+  if (auto* filter = go->GetComponent<MeshFilter>()) filter->mesh = main_mesh;
+  if (auto* collider = go->GetComponent<MeshCollider>()) collider->SetMesh(main_mesh);
+  if (GameObject* w = water.get())
+    if (auto* filter = w->GetComponent<MeshFilter>()) filter->mesh = water_mesh;
+  if (GameObject* p = other_transparent.get())
+    if (auto* filter = p->GetComponent<MeshFilter>()) filter->mesh = plant_mesh;
 }
 
 void Chunk::AddQuad(const Vector3& v0, const Vector3& v1, const Vector3& v2, const Vector3& v3,

@@ -30,10 +30,12 @@ class Chunk : public BehaviourOf<Chunk> {
   // Ids of the four plants, each once; filled by the first mesh build.
   std::vector<uint8_t> plant_blocks;
 
-  // The meshes of the last build. main_mesh is also the collision mesh.
+  // The meshes of the last build. main_mesh is also the collision mesh. Each build puts
+  // them on the MeshFilter of the chunk object and of `water` and `other_transparent`, and
+  // main_mesh into the chunk object's MeshCollider, where those components exist.
   std::shared_ptr<Mesh> main_mesh, water_mesh, plant_mesh;
-  // Called after every build with the new meshes: the scene hooks the renderers of the
-  // chunk and its children and the chunk's collider here.
+  // Called after every build, once the meshes are shown: for anything else that follows a
+  // chunk's meshes (tests, tools).
   static inline std::function<void(Chunk&)> on_meshes_built;
 
   void Start() override;
@@ -83,6 +85,7 @@ class Chunk : public BehaviourOf<Chunk> {
   void StartAt(int x_origin, int z_origin);
 
  private:
+  void ShowMeshes();
   size_t Index(int x, int y, int z) const {
     return (static_cast<size_t>(x) * size_z + z) * size_y + y;
   }

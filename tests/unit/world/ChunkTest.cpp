@@ -8,6 +8,10 @@
 #include <set>
 #include <vector>
 
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/render/MeshRenderer.h"
 #include "tests/unit/world/WorldFixture.h"
 
 using namespace by;
@@ -326,4 +330,44 @@ TEST_F(ChunkTest, TemplateCopiesStartOnTheirFirstFrameAndHandTheirMeshesToTheHoo
   c->RebuildMesh();
   EXPECT_EQ(built.size(), 2u);
   Chunk::on_meshes_built = nullptr;
+}
+
+// The chunk template as the game scene makes it: the main mesh shows on the chunk and is
+// what rays hit; water and plants show on the children and are not hit.
+TEST_F(ChunkTest, BuildsShowTheirMeshesAndTheMainMeshIsWhatRaysHit) {
+  RT().AddService<PhysicsService>();
+  core->height_scale = 0;
+  core->base_y = 10;
+  core->level_grass = 0;
+  core->level_water = 0;
+  GameObject* tmpl = RT().CreateTemplate("chunk");
+  tmpl->tag = "Chunk";
+  tmpl->AddComponent<MeshFilter>();
+  tmpl->AddComponent<MeshCollider>();
+  Chunk* proto = tmpl->AddComponent<Chunk>();
+  GameObject* w = RT().CreateTemplate("water", tmpl);
+  w->AddComponent<MeshFilter>();
+  GameObject* p = RT().CreateTemplate("other_transparent", tmpl);
+  p->AddComponent<MeshFilter>();
+  proto->water = w;
+  proto->other_transparent = p;
+
+  GameObject* go = RT().Instantiate(tmpl, Vector3(8, 0, -4), QuaternionIdentity());
+  RT().Frame(0.0f);
+  Chunk* c = go->GetComponent<Chunk>();
+  EXPECT_EQ(go->GetComponent<MeshFilter>()->mesh, c->main_mesh);
+  EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->main_mesh);
+  EXPECT_EQ(c->water->GetComponent<MeshFilter>()->mesh, c->water_mesh);
+  EXPECT_EQ(c->other_transparent->GetComponent<MeshFilter>()->mesh, c->plant_mesh);
+
+  RaycastHit hit;
+  ASSERT_TRUE(Physics::Raycast(Vector3(9.5f, 30, -2.5f), Vector3(0, -1, 0), hit, 50));
+  EXPECT_NEAR(hit.point.y, 11.0f, 1e-4f);  // the top of the column topped at 10
+  EXPECT_EQ(hit.gameObject(), go);
+  // An edit and a rebuild: the ray now meets the new block.
+  c->SetBlocks(1, 11, 1, STONE);
+  c->RebuildMesh();
+  EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->main_mesh);
+  ASSERT_TRUE(Physics::Raycast(Vector3(9.5f, 30, -2.5f), Vector3(0, -1, 0), hit, 50));
+  EXPECT_NEAR(hit.point.y, 12.0f, 1e-4f);
 }
