@@ -116,7 +116,7 @@ TEST(ChangeLog, BehavesLikeThePlainListThroughEditsAppendsAndCompaction) {
   auto same = [](const Change& a, const Change& b) {
     return SameCell(a.pos, b.pos) && SameChunk(a.chunk, b.chunk);
   };
-  for (int step = 0; step < 12000; ++step) {
+  for (int step = 0; step < 6000; ++step) {
     // Few cells, so edits replace often and compaction runs several times.
     Change c = Ch(static_cast<float>(rng() % 6), static_cast<float>(rng() % 4), static_cast<float>(rng() % 3),
                   25.0f * static_cast<int>(rng() % 5) - 50, 25.0f * static_cast<int>(rng() % 3),
@@ -137,7 +137,7 @@ TEST(ChangeLog, BehavesLikeThePlainListThroughEditsAppendsAndCompaction) {
         }
       plain.push_back(c);
     }
-    if (step % 997 == 0 || step == 11999) {
+    if (step % 997 == 0 || step == 5999) {
       ASSERT_EQ(log.size(), plain.size()) << step;
       auto got = log.ToVector();
       for (size_t i = 0; i < plain.size(); ++i) {

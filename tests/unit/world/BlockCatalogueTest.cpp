@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -106,4 +107,33 @@ TEST(BlockCatalogue, GameCoreReadsItsUvFileAtCreation) {
   EXPECT_TRUE(Log::Contains("read blocks: 3"));
   Runtime::Reset();
   GameCore::instance = nullptr;
+}
+
+// Damaged files (bytes flipped, dropped, doubled) are read without a fault: every id keeps
+// its row, and the read always ends with its count line.
+TEST(BlockCatalogue, DamagedFilesKeepNamesAndRowsAligned) {
+  std::string base = "0,0;empty\n2,0,2,0,1,0,3,0,2,0,2,0;grass\n3,0;dirt\n\n4,0;sand\n-1,+7;odd\n";
+  const char alphabet[] = "0123456789,;-+ \n\r\tx";
+  std::mt19937 rng(5);
+  for (int round = 0; round < 3000; ++round) {
+    std::string text = base;
+    for (int e = 0, n = 1 + static_cast<int>(rng() % 6); e < n && !text.empty(); ++e) {
+      size_t at = rng() % text.size();
+      switch (rng() % 3) {
+        case 0: text[at] = alphabet[rng() % (sizeof alphabet - 1)]; break;
+        case 1: text.erase(at, 1); break;
+        default: text.insert(at, 1, text[at]); break;
+      }
+    }
+    Log::SetEcho(false);
+    Log::Clear();
+    std::vector<std::string> names;
+    std::vector<TileRow> rows;
+    ParseUVTables(text, names, rows);
+    ASSERT_EQ(names.size(), rows.size()) << text;
+    ASSERT_FALSE(Log::Lines().empty());
+    EXPECT_EQ(Log::Lines().back(), "read blocks: " + std::to_string(names.size()));
+    for (const auto& n : names) EXPECT_FALSE(n.empty());
+  }
+  Log::SetEcho(true);
 }

@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <random>
+#include <sstream>
 #include <string>
 
 using namespace by;
@@ -84,4 +87,37 @@ TEST(ModelMesh, ShippedModelsFitTheirCellAndFaceOutward) {
       EXPECT_FALSE(uv.x < 1.0f / 16 && uv.y < 1.0f / 16);
     }
   }
+}
+
+// Damaged model files either read whole, with every triangle inside the vertex list, or are
+// refused with an empty mesh.
+TEST(ModelMesh, DamagedFilesReadWholeOrNotAtAll) {
+  std::ifstream f("assets/models/chair.txt");
+  ASSERT_TRUE(f);
+  std::stringstream ss;
+  ss << f.rdbuf();
+  const std::string base = ss.str().substr(0, 1500);  // a few vertices and no triangles...
+  const std::string tail = "t 0 1 2\nt 2 3 0\n";      // ...and a few triangles
+  const char alphabet[] = "0123456789.-e vt\n#";
+  std::mt19937 rng(9);
+  int read = 0;
+  for (int round = 0; round < 600; ++round) {
+    std::string text = base.substr(0, base.rfind('\n') + 1) + tail;
+    for (int e = 0, n = 1 + static_cast<int>(rng() % 4); e < n; ++e) {
+      size_t at = rng() % text.size();
+      if (rng() % 2) text[at] = alphabet[rng() % (sizeof alphabet - 1)];
+      else text.erase(at, 1);
+    }
+    Mesh m;
+    std::string err;
+    if (ParseModelMesh(text, m, &err)) {
+      ++read;
+      for (int t : m.triangles) ASSERT_LT(static_cast<size_t>(t), m.vertices.size());
+      ASSERT_EQ(m.uv.size(), m.vertices.size());
+    } else {
+      EXPECT_FALSE(err.empty());
+      EXPECT_TRUE(m.vertices.empty() && m.triangles.empty());
+    }
+  }
+  EXPECT_GT(read, 0);  // some damage is harmless (a changed digit)
 }
