@@ -45,7 +45,7 @@ struct World {
     Runtime::Reset();
     GameObject* game = RT().CreateObject("Game");
     core = game->AddComponent<GameCore>();
-    core->uvfile = Catalogue();
+    core->uvfile.text = Catalogue();
     core->ParseUVTables();
     core->seed = 4242;
     edits = game->AddComponent<AddDelCubes>();

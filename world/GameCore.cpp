@@ -16,7 +16,7 @@ void GameCore::OnDestroy() {
 void GameCore::ParseUVTables() {
   block_names.clear();
   uvtables.clear();
-  by::ParseUVTables(uvfile, block_names, uvtables);
+  by::ParseUVTables(uvfile.text, block_names, uvtables);
 }
 
 uint8_t GameCore::GetBlockIndex(const std::string& str) const {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "platform/runtime/Object.h"
+#include "platform/store/Files.h"
 #include "world/BlockCatalogue.h"
 
 namespace by {
@@ -23,8 +24,8 @@ class GameCore : public BehaviourOf<GameCore> {
   // Tile rows of the catalogue, one per block id; aligned with block_names.
   static inline std::vector<TileRow> uvtables;
 
-  // The text of the UV table asset (one "tiles;name" line per block), set by the scene.
-  std::string uvfile;
+  // The UV table asset (one "tiles;name" line per block), set by the scene.
+  TextAsset uvfile;
   int seed = 0;
   // Its texture is the block atlas; the inventory shows that texture.
   std::shared_ptr<Material> inventory_material;
@@ -56,7 +57,7 @@ class GameCore : public BehaviourOf<GameCore> {
   void OnDestroy() override;
   void Update() override;
 
-  // Reads uvfile into block_names and uvtables (replacing what they held).
+  // Reads uvfile's text into block_names and uvtables (replacing what they held).
   void ParseUVTables();
   // Id of the first block named exactly `str`; 0 if none.
   uint8_t GetBlockIndex(const std::string& str) const;

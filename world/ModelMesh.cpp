@@ -2,12 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <fstream>
-#include <sstream>
 #include <string_view>
 #include <vector>
 
 #include "platform/services/Log.h"
+#include "platform/store/Files.h"
 
 namespace by {
 namespace {
@@ -102,18 +101,18 @@ bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
   return true;
 }
 
-std::shared_ptr<Mesh> LoadModelMesh(const std::string& path, std::string* error) {
-  std::ifstream f(path, std::ios::binary);
-  if (!f) {
-    if (error) *error = "cannot read " + path;
+std::shared_ptr<Mesh> LoadModelMesh(const std::string& relative, std::string* error) {
+  std::string text, why;
+  if (!Assets::ReadText(relative, text, &why)) {
+    if (error) *error = why;
     return nullptr;
   }
-  std::stringstream ss;
-  ss << f.rdbuf();
   auto mesh = std::make_shared<Mesh>();
-  std::string why;
-  if (!ParseModelMesh(ss.str(), *mesh, &why)) {
-    if (error) *error = path + " " + why;
+  if (!ParseModelMesh(text, *mesh, &why)) {
+    if (error) {
+      *error = relative;
+      error->append(" ").append(why);
+    }
     return nullptr;
   }
   return mesh;

@@ -19,11 +19,12 @@ namespace by {
 // Parses `text` into `out` (vertices, uv, triangles, then normals and bounds). On a bad
 // line, false with the line number and the reason in `error`; `out` is left empty.
 bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error);
-// Reads and parses a model file; nullptr (with the reason) when it cannot be read or parsed.
-std::shared_ptr<Mesh> LoadModelMesh(const std::string& path, std::string* error);
-// The meshes SingleBlocks holds, in its order chair, table, fence, books, read from
-// `folder` (e.g. "assets/models"); a model that fails is logged and left null, so its
-// blocks show only their invisible box.
-std::vector<std::shared_ptr<Mesh>> LoadSingleBlockMeshes(const std::string& folder);
+// Reads and parses a shipped model, `relative` to the assets folder ("models/chair.txt");
+// nullptr (with the reason) when it cannot be read or parsed.
+std::shared_ptr<Mesh> LoadModelMesh(const std::string& relative, std::string* error);
+// The meshes SingleBlocks holds, in its order chair, table, fence, books, from `folder`
+// under the assets folder; a model that fails is logged and left null, so its blocks show
+// only their invisible box.
+std::vector<std::shared_ptr<Mesh>> LoadSingleBlockMeshes(const std::string& folder = "models");
 
 }  // namespace by

@@ -96,7 +96,7 @@ TEST(BlockCatalogue, GameCoreReadsItsUvFileAtCreation) {
   Runtime::Reset();
   Log::Clear();
   GameObject* tmpl = RT().CreateTemplate("Game");
-  tmpl->AddComponent<GameCore>()->uvfile = "0,0;empty\n1,1;grass\n1,2,3;bad\n2,2;dirt\n";
+  tmpl->AddComponent<GameCore>()->uvfile.text = "0,0;empty\n1,1;grass\n1,2,3;bad\n2,2;dirt\n";
   GameObject* live = RT().Instantiate(tmpl);
   GameCore* core = live->GetComponent<GameCore>();
   ASSERT_EQ(GameCore::instance, core);

@@ -3,10 +3,10 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <random>
-#include <sstream>
 #include <string>
+
+#include "platform/store/Files.h"
 
 using namespace by;
 
@@ -49,7 +49,7 @@ TEST(ModelMesh, RejectsBadFilesWithTheLineAndLeavesTheMeshEmpty) {
   }
   std::string err;
   EXPECT_EQ(LoadModelMesh("no/such/model.txt", &err), nullptr);
-  EXPECT_EQ(err, "cannot read no/such/model.txt");
+  EXPECT_NE(err.find("no/such/model.txt"), std::string::npos) << err;
   auto missing = LoadSingleBlockMeshes("no/such");
   ASSERT_EQ(missing.size(), 4u);
   EXPECT_EQ(missing[3], nullptr);
@@ -62,9 +62,9 @@ TEST(ModelMesh, ShippedModelsFitTheirCellAndFaceOutward) {
   for (const char* name : {"chair", "table", "fence", "books"}) {
     SCOPED_TRACE(name);
     std::string err;
-    auto m = LoadModelMesh(std::string("assets/models/") + name + ".txt", &err);
+    auto m = LoadModelMesh(std::string("models/") + name + ".txt", &err);
     ASSERT_NE(m, nullptr) << err;
-    EXPECT_EQ(LoadSingleBlockMeshes("assets/models").size(), 4u);
+    EXPECT_NE(LoadSingleBlockMeshes()[0], nullptr);
     ASSERT_GT(m->triangles.size(), 30u);
     EXPECT_FLOAT_EQ(m->bounds.min.z, 0.0f);
     EXPECT_GT(m->bounds.max.z, 0.3f);
@@ -92,11 +92,9 @@ TEST(ModelMesh, ShippedModelsFitTheirCellAndFaceOutward) {
 // Damaged model files either read whole, with every triangle inside the vertex list, or are
 // refused with an empty mesh.
 TEST(ModelMesh, DamagedFilesReadWholeOrNotAtAll) {
-  std::ifstream f("assets/models/chair.txt");
-  ASSERT_TRUE(f);
-  std::stringstream ss;
-  ss << f.rdbuf();
-  const std::string base = ss.str().substr(0, 1500);  // a few vertices and no triangles...
+  std::string whole;
+  ASSERT_TRUE(Assets::ReadText("models/chair.txt", whole));
+  const std::string base = whole.substr(0, 1500);  // a few vertices and no triangles...
   const std::string tail = "t 0 1 2\nt 2 3 0\n";      // ...and a few triangles
   const char alphabet[] = "0123456789.-e vt\n#";
   std::mt19937 rng(9);

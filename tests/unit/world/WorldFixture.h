@@ -51,7 +51,7 @@ class WorldTest : public ::testing::Test {
     Runtime::Reset();
     game = RT().CreateObject("Game");
     core = game->AddComponent<GameCore>();
-    core->uvfile = kTestCatalogue;
+    core->uvfile.text = kTestCatalogue;
     core->ParseUVTables();
     GameCore::instance = core;
     edits = game->AddComponent<AddDelCubes>();
