@@ -1,0 +1,158 @@
+// Speed of the world core on a 25 x 100 x 25 terrain chunk of the default settings: terrain,
+// the three mesh passes, the change log's edit rule and replay, and the grid's memory.
+// Prints one budget line per figure after the table. Never fails a run.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+
+#include "editing/AddDelCubes.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/services/Log.h"
+#include "world/Chunk.h"
+#include "world/GameCore.h"
+
+using namespace by;
+
+namespace {
+
+// The shipped catalogue when the bench runs from the build folder, else a small stand-in.
+std::string Catalogue() {
+  for (const char* path : {"assets/blocks/uvtable.txt", "../assets/blocks/uvtable.txt"}) {
+    if (FILE* f = std::fopen(path, "rb")) {
+      std::string text;
+      char buf[4096];
+      size_t n;
+      while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) text.append(buf, n);
+      std::fclose(f);
+      return text;
+    }
+  }
+  return "0,0;empty\n1,0,1,0,2,0,3,0,1,0,1,0;grass\n4,0;dirt_top\n3,0;dirt\n5,0;sand\n6,0;snow\n"
+         "7,1;water\n8,0;trunk\n10,0;leaves\n11,0;leaves_2\n12,0;leaves_3\n13,0;window\n"
+         "14,0;window_2\n1,2;plant_1\n1,3;plant_2\n2,3;plant_3\n3,3;plant_4\n4,4;chair\n"
+         "5,4;table\n6,4;fence\n7,4;books\n";
+}
+
+struct World {
+  GameCore* core;
+  AddDelCubes* edits;
+  World() {
+    Log::SetEcho(false);
+    Runtime::Reset();
+    GameObject* game = RT().CreateObject("Game");
+    core = game->AddComponent<GameCore>();
+    core->uvfile.text = Catalogue();
+    core->ParseUVTables();
+    core->seed = 4242;
+    edits = game->AddComponent<AddDelCubes>();
+  }
+  Chunk* NewChunk(int x, int z) {
+    Chunk* c = RT().CreateObject("chunk")->AddComponent<Chunk>();
+    c->StartAt(x, z);
+    return c;
+  }
+};
+
+World& W() {
+  static World w;
+  return w;
+}
+
+void BM_TerrainChunk(benchmark::State& state) {
+  Chunk* c = W().NewChunk(-25, 50);
+  for (auto _ : state) {
+    c->CreateBlocks();
+    c->GenerateChunkData();
+    benchmark::DoNotOptimize(c->GetBlocks(3, 20, 3));
+  }
+}
+BENCHMARK(BM_TerrainChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_MeshChunk(benchmark::State& state) {
+  Chunk* c = W().NewChunk(-25, 50);
+  for (auto _ : state) {
+    c->RebuildMesh();
+    benchmark::DoNotOptimize(c->main_mesh->vertices.data());
+  }
+  state.counters["triangles"] = static_cast<double>(c->main_mesh->triangles.size() / 3);
+}
+BENCHMARK(BM_MeshChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_DoChange100k(benchmark::State& state) {
+  AddDelCubes* e = W().edits;
+  e->changes.clear();
+  std::mt19937 rng(3);
+  auto cell = [&] {
+    return std::make_pair(Vector3(rng() % 25, rng() % 100, rng() % 25),
+                          Vector2(25.0f * (static_cast<int>(rng() % 40) - 20), 25.0f * (static_cast<int>(rng() % 40) - 20)));
+  };
+  while (e->changes.size() < 100000) {
+    auto [p, ch] = cell();
+    e->DoChange(p, ch, 7, 0);
+  }
+  for (auto _ : state) {
+    auto [p, ch] = cell();
+    e->DoChange(p, ch, 9, 1);
+  }
+  e->changes.clear();
+}
+BENCHMARK(BM_DoChange100k)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// 100 000 entries in the log, 200 of them in this chunk: replay follows the 200.
+void BM_ReplayChunk(benchmark::State& state) {
+  World& w = W();
+  Chunk* c = w.NewChunk(-25, 50);
+  w.edits->changes.clear();
+  std::mt19937 rng(5);
+  for (int i = 0; i < 100000; ++i) {
+    bool mine = i % 500 == 0;
+    Vector2 ch = mine ? Vector2(-25, 50) : Vector2(25.0f * (1 + rng() % 40), 25.0f * (rng() % 40));
+    w.edits->changes.push_back(Change(Vector3(rng() % 25, rng() % 100, rng() % 25), ch, 3, 0));
+  }
+  for (auto _ : state) c->ApplyChanges();
+  w.edits->changes.clear();
+}
+BENCHMARK(BM_ReplayChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// Keeps the median of each repeated benchmark for the budget lines.
+class BudgetReporter : public benchmark::ConsoleReporter {
+ public:
+  // No colour codes: the budget lines that follow the table must start the line.
+  BudgetReporter() : ConsoleReporter(OO_Tabular) {}
+  std::map<std::string, double> median_us;
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& r : runs)
+      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
+        median_us[r.run_name.function_name] = r.GetAdjustedRealTime();
+  }
+};
+
+void Budget(const char* name, double figure, const char* unit, double limit) {
+  std::printf("budget: %s %.1f %s <= %g %s %s\n", name, figure, unit, limit, unit,
+              figure <= limit ? "ok" : "over");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  BudgetReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  auto get = [&](const char* n) {
+    auto it = reporter.median_us.find(n);
+    return it == reporter.median_us.end() ? -1.0 : it->second;
+  };
+  Chunk* c = W().NewChunk(0, 0);
+  double cells = static_cast<double>(c->SizeX()) * c->SizeY() * c->SizeZ();
+  if (get("BM_TerrainChunk") >= 0) Budget("terrain_chunk", get("BM_TerrainChunk"), "us", 30);
+  if (get("BM_MeshChunk") >= 0) Budget("mesh_chunk_three_passes", get("BM_MeshChunk"), "us", 100);
+  if (get("BM_DoChange100k") >= 0) Budget("do_change_100k_log", get("BM_DoChange100k"), "us", 2);
+  Budget("chunk_grid_bytes_per_cell", static_cast<double>(c->GridBytes()) / cells, "B", 2);
+  benchmark::Shutdown();
+  return 0;
+}

@@ -1,0 +1,122 @@
+#include "world/BlockCatalogue.h"
+
+#include <charconv>
+#include <string_view>
+
+#include "platform/services/Log.h"
+
+namespace by {
+namespace {
+
+// Splits at `sep`, dropping empty pieces.
+std::vector<std::string_view> SplitDropEmpty(std::string_view s, char sep) {
+  std::vector<std::string_view> out;
+  size_t start = 0;
+  while (start <= s.size()) {
+    size_t end = s.find(sep, start);
+    if (end == std::string_view::npos) end = s.size();
+    if (end > start) out.push_back(s.substr(start, end - start));
+    start = end + 1;
+  }
+  return out;
+}
+
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
+// A decimal integer with an optional sign and blanks around it.
+bool ParseTileInt(std::string_view s, int& out) {
+  while (!s.empty() && IsBlank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && IsBlank(s.back())) s.remove_suffix(1);
+  if (s.empty()) return false;
+  bool neg = false;
+  if (s.front() == '+' || s.front() == '-') {
+    neg = s.front() == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty() || s.front() == '+' || s.front() == '-') return false;
+  long long v = 0;
+  auto [p, ec] = std::from_chars(s.data(), s.data() + s.size(), v);
+  if (ec != std::errc() || p != s.data() + s.size()) return false;
+  if (neg) v = -v;
+  if (v < INT32_MIN || v > INT32_MAX) return false;
+  out = static_cast<int>(v);
+  return true;
+}
+
+// Every bad line logs the same first line, so anyone watching the log for it sees all of
+// them; the second says which line and why.
+void Reject(int line_no, const std::string& why) {
+  Log::Write("UV parse error");
+  std::string line = "uv table line ";
+  line.append(std::to_string(line_no)).append(": ").append(why);
+  Log::Write(line);
+}
+
+}  // namespace
+
+void ParseUVTables(const std::string& text, std::vector<std::string>& names,
+                   std::vector<TileRow>& rows) {
+  std::string_view all(text);
+  int line_no = 0;
+  size_t start = 0;
+  while (start <= all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(start, end - start);
+    start = end + 1;
+    ++line_no;
+    if (line.empty()) continue;  // empty lines take no id
+
+    auto parts = SplitDropEmpty(line, ';');
+    if (parts.size() < 2) {
+      Reject(line_no, "needs tiles, ';' and a name");
+      continue;
+    }
+    auto pieces = SplitDropEmpty(parts[0], ',');
+    std::vector<int> nums;
+    nums.reserve(pieces.size());
+    bool ok = true;
+    for (auto piece : pieces) {
+      int v = 0;
+      if (!ParseTileInt(piece, v)) {
+        std::string why = "'";
+        why.append(piece);
+        why.append("' is not an integer");
+        Reject(line_no, why);
+        ok = false;
+        break;
+      }
+      nums.push_back(v);
+    }
+    if (!ok) continue;
+    TileRow row{};
+    if (nums.size() == 12) {
+      for (int i = 0; i < 12; ++i) row[i] = nums[i];
+    } else if (nums.size() == 2) {
+      for (int i = 0; i < 12; i += 2) {
+        row[i] = nums[0];
+        row[i + 1] = nums[1];
+      }
+    } else {
+      std::string why = std::to_string(nums.size());
+      why.append(" numbers, expected 12 or 2");
+      Reject(line_no, why);
+      continue;
+    }
+    if (static_cast<int>(names.size()) >= MAX_BLOCKS) {
+      Reject(line_no, "more than 256 blocks; a block id is one byte");
+      continue;
+    }
+    names.emplace_back(parts[1]);
+    rows.push_back(row);
+  }
+  Log::Write("read blocks: " + std::to_string(names.size()));
+}
+
+uint8_t GetBlockIndex(const std::vector<std::string>& names, const std::string& str) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == str) return static_cast<uint8_t>(i);
+  return 0;
+}
+
+}  // namespace by

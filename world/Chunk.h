@@ -1,0 +1,107 @@
+// One column of the world (size_x x 100 x size_z cells at its origin): its block grid, its
+// terrain, the replay of the change log into it and its three meshes. Copied from the chunk
+// template by the streamer; edited by the block edits. Main thread.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Mesh.h"
+#include "platform/runtime/Object.h"
+#include "world/ChunkMesher.h"
+
+namespace by {
+
+class Chunk : public BehaviourOf<Chunk> {
+  BY_BEHAVIOUR(Chunk)
+ public:
+  // The grid is always this tall, whatever GameCore.chunk_y_size says.
+  static constexpr int GRID_HEIGHT = 100;
+
+  // The chunk origin (x_offset, 0, z_offset) and index (origin / size, truncating).
+  Vector3 chunk_xyz{0.0f};
+  Vector3 chunk_xyz_norm{0.0f};
+  // Child objects that show the water and the plant meshes (set in the template).
+  Ref<GameObject> water;
+  Ref<GameObject> other_transparent;
+  // Ids of the four plants, each once; filled by the first mesh build.
+  std::vector<uint8_t> plant_blocks;
+
+  // The meshes of the last build. main_mesh is also the collision mesh. Each build puts
+  // them on the MeshFilter of the chunk object and of `water` and `other_transparent`, and
+  // main_mesh into the chunk object's MeshCollider, where those components exist.
+  std::shared_ptr<Mesh> main_mesh, water_mesh, plant_mesh;
+  // Called after every build, once the meshes are shown: for anything else that follows a
+  // chunk's meshes (tests, tools).
+  static inline std::function<void(Chunk&)> on_meshes_built;
+
+  void Start() override;
+  void RemapRefs(const std::unordered_map<const Object*, Object*>& copies) override;
+
+  // Grid access; coordinates are cells in this chunk. Reads outside the grid give 0 and
+  // writes there are dropped. NOTE: the setters do not rebuild the meshes; RebuildMesh does.
+  uint8_t GetBlocks(int x, int y, int z) const;
+  void SetBlocks(int x, int y, int z, int cube);  // keeps the low 8 bits
+  uint8_t GetBlocksRot(int x, int y, int z) const;
+  void SetBlocksRot(int x, int y, int z, int rot);  // keeps the low 8 bits
+  // Steps the rotation code 0 -> 1 -> 2 -> 3 -> 0 (any code of 3 or more goes to 0).
+  void BlockRotate(int x, int y, int z);
+
+  // A new grid, every cell empty with rotation code 0 (the start-up does this first).
+  void CreateBlocks();
+  void GenerateChunkData();
+  // One tree standing on the ground cell (x, y, z); cells outside the grid are dropped.
+  void PlaceTree(int x, int y, int z);
+  // Replays the change log entries of this chunk's origin, oldest first.
+  void ApplyChanges();
+  // Replays the log, then rebuilds the main, water and plant meshes from the whole grid.
+  void RebuildMesh();
+
+  static void AddQuad(const Vector3& v0, const Vector3& v1, const Vector3& v2, const Vector3& v3,
+                      int uvx, int uvy, int v_count, std::vector<Vector3>& temp_verts,
+                      std::vector<Vector2>& temp_uvs, std::vector<int>& temp_trangles);
+  static Vector3 RotatePointAroundPivot(const Vector3& point, const Vector3& pivot,
+                                        const Vector3& angles) {
+    return by::RotatePointAroundPivot(point, pivot, angles);
+  }
+  // "x z" in decimal with "-" for negatives: the chunk object's name for that origin.
+  static std::string ChunkName(int x_offset, int z_offset);
+
+  int SizeX() const { return size_x; }
+  int SizeY() const { return size_y; }
+  int SizeZ() const { return size_z; }
+  int XOffset() const { return x_offset; }
+  int ZOffset() const { return z_offset; }
+  int Seed() const { return seed; }
+  ChunkGridView Grid() const;
+  // Bytes the grid holds (two per cell: id and rotation code).
+  size_t GridBytes() const { return ids_.size() + rots_.size(); }
+
+  // Start-up without a scene: copies the settings, takes (x_offset, z_offset) as origin,
+  // makes the grid and the terrain, then builds the meshes. Used by Start and benchmarks.
+  void StartAt(int x_origin, int z_origin);
+
+ private:
+  void ShowMeshes();
+  size_t Index(int x, int y, int z) const {
+    return (static_cast<size_t>(x) * size_z + z) * size_y + y;
+  }
+  bool Inside(int x, int y, int z) const {
+    return x >= 0 && y >= 0 && z >= 0 && x < size_x && y < size_y && z < size_z && !ids_.empty();
+  }
+
+  int size_x = 25, size_y = GRID_HEIGHT, size_z = 25;
+  int x_offset = 0, z_offset = 0;
+  float height_scale = 0, detail_scale = 1;
+  int base_y = 0;
+  // The block grid, one byte per cell for the id and one for the rotation code, at
+  // (x * size_z + z) * size_y + y so a column is contiguous.
+  std::vector<uint8_t> ids_, rots_;
+  int seed = 0;
+  int BLOCK_OAK_TRUNK = 0, BLOCK_LEAVES = 0, BLOCK_WATER = 0, BLOCK_WINDOW = 0;
+};
+
+}  // namespace by

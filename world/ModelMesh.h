@@ -1,0 +1,30 @@
+// Reader of the model mesh assets (assets/models/*.txt): the shapes of chair, table, fence
+// and books that SingleBlocks holds. Called by the scene set-up; main thread.
+//
+// The format, one record per line ('#' starts a comment line, blank lines are skipped):
+//   v X Y Z U V    a vertex: position (z up, origin at the centre of the base, one unit per
+//                  cell) and its texture coordinates in the block atlas
+//   t A B C        a triangle of 0-based vertex indexes, visible side where
+//                  (B - A) x (C - A) points
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/render/Mesh.h"
+
+namespace by {
+
+// Parses `text` into `out` (vertices, uv, triangles, then normals and bounds). On a bad
+// line, false with the line number and the reason in `error`; `out` is left empty.
+bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error);
+// Reads and parses a shipped model, `relative` to the assets folder ("models/chair.txt");
+// nullptr (with the reason) when it cannot be read or parsed.
+std::shared_ptr<Mesh> LoadModelMesh(const std::string& relative, std::string* error);
+// The meshes SingleBlocks holds, in its order chair, table, fence, books, from `folder`
+// under the assets folder; a model that fails is logged and left null, so its blocks show
+// only their invisible box.
+std::vector<std::shared_ptr<Mesh>> LoadSingleBlockMeshes(const std::string& folder = "models");
+
+}  // namespace by
