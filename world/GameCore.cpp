@@ -1,12 +1,38 @@
 #include "world/GameCore.h"
 
+#include "editing/AddDelCubes.h"
+#include "platform/input/Input.h"
+#include "platform/services/Application.h"
 #include "platform/services/Log.h"
+#include "platform/services/NumberText.h"
+#include "platform/services/Random.h"
+#include "platform/store/PlayerPrefs.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
+#include "ui/ManageUI.h"
+#include "world/ChunkManager.h"
+#include "world/GlobalVars.h"
 
 namespace by {
 
 void GameCore::Awake() {
   instance = this;
   ParseUVTables();
+  // The operations the scene's controls are wired to.
+  const std::pair<const char*, void (GameCore::*)()> ops[] = {
+      {"StartEmpty", &GameCore::StartEmpty},
+      {"StartWithStructures", &GameCore::StartWithStructures},
+      {"StartWithCubesBuilder", &GameCore::StartWithCubesBuilder},
+      {"StartGameFromSave", &GameCore::StartGameFromSave},
+      {"EraseWorld", &GameCore::EraseWorld},
+      {"ResetPrefs", &GameCore::ResetPrefs},
+      {"DelPrefs", &GameCore::DelPrefs},
+      {"Quit", &GameCore::Quit},
+      {"SaveToPersistent", &GameCore::SaveToPersistent},
+      {"SaveEdit", &GameCore::SaveEdit},
+  };
+  for (auto& [name, fn] : ops) RegisterAction(name, [this, fn = fn](const std::string&) { (this->*fn)(); });
+  RegisterAction("ShowMessage", [this](const std::string& s) { ShowMessage(s); });
 }
 
 void GameCore::OnDestroy() {
@@ -23,20 +49,96 @@ uint8_t GameCore::GetBlockIndex(const std::string& str) const {
   return by::GetBlockIndex(block_names, str);
 }
 
-// TODO(lead): the back key against the panel names.
-void GameCore::Update() {}
+void GameCore::Update() {
+  // The device's Back button arrives as Escape.
+  if (!Input::GetKeyDown(KeyCode::Escape)) return;
+  ManageUI* ui = FindObjectOfType<ManageUI>();
+  if (!ui) return;
+  if (ui->curr_pnl == "pnl_running" || ui->curr_pnl == "pnl_title") {
+    ui->SetPanel("pnl_exit");
+    return;
+  }
+  if (ui->curr_pnl == "pnl_inventory") ui->SetInventoryBarTransform(0);
+  ui->SetPanel(ui->prev_pnl);
+}
 
-// TODO(lead): the world modes, the erase step and the menu actions.
-void GameCore::StartEmpty() {}
-void GameCore::StartWithStructures() {}
-void GameCore::StartWithCubesBuilder() {}
-void GameCore::StartGameFromSave() {}
-void GameCore::EraseWorld() {}
-void GameCore::ShowMessage(const std::string& /*str*/) {}
-void GameCore::ResetPrefs() {}
-void GameCore::DelPrefs() {}
-void GameCore::Quit() {}
-void GameCore::SaveToPersistent() {}
-void GameCore::SaveEdit() {}
+void GameCore::EraseWorld() {
+  if (auto* edits = gameObject()->GetComponent<AddDelCubes>()) edits->changes.clear();
+  // At once, so the mode's next steps and the streamer's next frame see no old world.
+  for (GameObject* c : RT().FindGameObjectsWithTag("Chunk")) DestroyImmediate(c);
+  for (GameObject* n : RT().FindGameObjectsWithTag("NPC")) DestroyImmediate(n);
+  if (auto* streamer = gameObject()->GetComponent<ChunkManager>()) streamer->need_refresh = true;
+}
+
+void GameCore::StartEmpty() {
+  if (!flat_center_override) flat_center = false;
+  EraseWorld();
+  seed = Random::Range(0, 100000);
+  Log::Write("seed: " + FormatInt(seed));
+  GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
+  if (GameObject* p = player.get()) {
+    p->transform.SetPosition(Vector3(0.0f, 40.0f, 0.0f));
+    p->transform.SetRotation(QuaternionIdentity());
+  }
+}
+
+void GameCore::StartWithStructures() {
+  flat_center = true;
+  EraseWorld();
+  // The shipped structures are not part of this build yet: the world starts on the flat
+  // centre, and the player is told.
+  ShowMessage("no structures in this version");
+  GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
+}
+
+void GameCore::StartWithCubesBuilder() {
+  flat_center = true;
+  EraseWorld();
+  ShowMessage("no builder structure in this version");
+  GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
+}
+
+void GameCore::StartGameFromSave() {
+  flat_center = false;
+  EraseWorld();
+  // Saved worlds are not part of this build yet; the previous seed stays.
+  ShowMessage("no saved world to load");
+  Log::Write("seed: " + FormatInt(seed));
+  GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
+}
+
+void GameCore::ShowMessage(const std::string& str) {
+  GameObject* tpl = message.get();
+  GameObject* canvas = RT().Find("Canvas");
+  if (!tpl || !canvas) {
+    Log::Write(str);
+    return;
+  }
+  GameObject* m = Instantiate(tpl, Vector3(0.0f), QuaternionIdentity());
+  m->transform.SetParent(&canvas->transform, true);
+  if (auto* rt = RectTransform::Of(m)) rt->SetAnchoredPosition(Vector2(0.0f, 85.0f));
+  if (auto* t = m->GetComponent<Text>()) t->text = str;
+}
+
+void GameCore::ResetPrefs() {
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::Save();
+  ShowMessage("prefs reset");
+}
+
+void GameCore::DelPrefs() {
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::Save();
+  RT().LoadScene("init");
+}
+
+void GameCore::Quit() { Application::Quit(); }
+
+void GameCore::SaveToPersistent() {
+  // Saved worlds are not part of this build yet.
+  ShowMessage("saving is not available yet");
+}
+
+void GameCore::SaveEdit() { ShowMessage("saving is not available yet"); }
 
 }  // namespace by
