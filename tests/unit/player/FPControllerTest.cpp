@@ -347,6 +347,13 @@ TEST_F(FPControllerTest, FallingOutOfTheWorldLiftsByOneChunkHeight) {
     RT().Frame(0.02f);
     ExpectVec(player->transform.position(), {7.25f, r.after, -3.5f});
   }
+  // The lift keeps the fall going at its speed.
+  fp->WalkStep(4.5f, false, nullptr, Vector3(0, -9.81f, 0), 1.0f);
+  const Vector3 falling = fp->moveDir();
+  player->transform.localPosition = {0, -12, 0};
+  fp->FallOutRescue();
+  EXPECT_EQ(player->transform.position().y, 88.0f);
+  EXPECT_EQ(fp->moveDir(), falling);
   GameCore::instance = nullptr;
 }
 
