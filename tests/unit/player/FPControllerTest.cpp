@@ -30,7 +30,6 @@ class FPControllerTest : public ::testing::Test {
   void SetUp() override {
     Runtime::Reset();
     ResetPlayerStatics();
-    GameCore::instance = nullptr;
     player = RT().CreateObject("Player");
     fp = player->AddComponent<FPController>();
     fp->m_WalkSpeed = 4.5f;

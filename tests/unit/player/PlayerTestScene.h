@@ -14,6 +14,7 @@
 #include "platform/ui/Text.h"
 #include "player/MyInput.h"
 #include "player/TouchArea.h"
+#include "world/GameCore.h"
 #include "world/GlobalVars.h"
 
 namespace by::test {
@@ -23,6 +24,9 @@ inline void ResetPlayerStatics() {
   MyInput::my_steering_h = MyInput::my_steering_v = MyInput::my_steering_up_down = 0.0f;
   MyInput::jump = false;
   GlobalVars::gamestate = GlobalVars::GAME_READY;
+  // A runtime reset removes objects without their destroy hooks: never read a core left
+  // behind by an earlier test.
+  GameCore::instance = nullptr;
 }
 
 // A preference folder of its own, removed afterwards.
