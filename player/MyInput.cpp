@@ -95,6 +95,10 @@ void MyInput::OnApplicationQuit() {
   PlayerPrefs::Save();
 }
 
+void MyInput::OnApplicationPause(bool paused) {
+  if (paused) PlayerPrefs::SetInt(kSideKey, side_modifier);
+}
+
 void MyInput::ShowFlyButtons(bool flying) {
   Show(b_jump, !flying);
   Show(b_up, flying);

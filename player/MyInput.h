@@ -39,6 +39,9 @@ class MyInput : public BehaviourOf<MyInput> {
   void Start() override;
   void Update() override;
   void OnApplicationQuit() override;
+  // Going to the background also records the side: a phone app is often killed there
+  // without a quit, and the store is saved right after the behaviours hear of it.
+  void OnApplicationPause(bool paused) override;
   void OnDestroy() override;
   void RemapRefs(const std::unordered_map<const Object*, Object*>& copies) override;
 

@@ -116,6 +116,9 @@ TEST_F(MyInputTest, SwitchingSidesTogglesThePanelAndTheQuitStoresIt) {
   s.input->SwitchSteeringSides();
   EXPECT_EQ(s.panel->transform.localScale, Vector3(1, 1, 1));
   EXPECT_EQ(s.input->side_modifier, 1);
+  // Sent to the background (where a phone may kill it), the side is recorded too.
+  RT().Pause(true);
+  EXPECT_EQ(PlayerPrefs::GetInt("side_steering"), 1);
 }
 
 TEST_F(MyInputTest, SwitchIsReachableByNameFromTheScene) {
