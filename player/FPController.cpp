@@ -1,0 +1,184 @@
+#include "player/FPController.h"
+
+#include <cmath>
+
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/ControllerColliderHit.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Camera.h"
+#include "player/MyInput.h"
+#include "player/TouchArea.h"
+#include "world/GameCore.h"
+#include "world/GlobalVars.h"
+
+namespace by {
+
+namespace {
+bool Running() { return GlobalVars::gamestate == GlobalVars::GAME_RUNNING; }
+// The unit rotation pointing the same way: the camera's target is kept unnormalised.
+Quaternion Unit(const Quaternion& q) {
+  const float len = glm::length(q);
+  return len > 0.0f ? q / len : QuaternionIdentity();
+}
+constexpr float kFallOutY = -10.0f;
+constexpr float kPushFactor = 0.1f;
+}  // namespace
+
+// ---- set-up and the frame ----------------------------------------------------------
+
+void FPController::Start() {
+  fly_mode = false;
+  m_CharacterController = gameObject()->GetComponent<CharacterController>();
+  m_Camera = Camera::main();
+  m_CharacterTargetRot = transform()->localRotation;
+  if (Camera* cam = m_Camera.get()) m_CameraTargetRot = cam->transform()->localRotation;
+  const float chunk_height = GameCore::instance ? static_cast<float>(GameCore::instance->chunk_y_size) : 0.0f;
+  v_shifty = Vector3(0.0f, chunk_height, 0.0f);
+}
+
+void FPController::Update() {
+  if (!Running()) return;
+  FallOutRescue();
+  if (Camera* cam = m_Camera.get()) LookRotation(transform(), cam->transform());
+  if (!fly_mode) GroundTransitions(grounded());
+}
+
+void FPController::FixedUpdate() {
+  if (!Running()) return;
+  LatchJump();
+  float speed = 0.0f;
+  GetInput(speed);
+  const float dt = Time::fixedDeltaTime;
+  if (fly_mode) {
+    FlyStep(speed);
+  } else {
+    CharacterController* cc = m_CharacterController.get();
+    RaycastHit hit;
+    // The ground under the capsule, to walk along slopes instead of into them.
+    const bool on_ground = cc && Physics::SphereCast(transform()->position(), cc->radius, Vector3(0, -1, 0),
+                                                     hit, cc->height / 2.0f, false);
+    WalkStep(speed, grounded(), on_ground ? &hit.normal : nullptr, Physics::gravity, dt);
+  }
+  if (CharacterController* cc = m_CharacterController.get()) m_CollisionFlags = cc->Move(m_MoveDir * dt);
+}
+
+void FPController::FlyMode(bool flymode) { fly_mode = flymode; }
+
+bool FPController::grounded() const {
+  const CharacterController* cc = m_CharacterController.get();
+  return cc && cc->isGrounded();
+}
+
+Camera* FPController::camera() const { return m_Camera.get(); }
+CharacterController* FPController::characterController() const { return m_CharacterController.get(); }
+
+// ---- look --------------------------------------------------------------------------
+
+void FPController::LookRotation(Transform* character, Transform* camera) {
+  TouchArea* area = TouchArea::instance;
+  if (!area || !character || !camera) return;
+  const float yaw = area->delta_pos.x * XSensitivity;
+  const float pitch = area->delta_pos.y * YSensitivity;
+  m_CharacterTargetRot = m_CharacterTargetRot * Euler(0.0f, yaw, 0.0f);
+  m_CameraTargetRot = m_CameraTargetRot * Euler(-pitch, 0.0f, 0.0f);
+  if (clampVerticalRotation) m_CameraTargetRot = ClampRotationAroundXAxis(m_CameraTargetRot);
+  if (smooth) {
+    const float t = smoothTime * Time::deltaTime;
+    character->localRotation = Slerp(character->localRotation, Unit(m_CharacterTargetRot), t);
+    camera->localRotation = Slerp(camera->localRotation, Unit(m_CameraTargetRot), t);
+  } else {
+    character->localRotation = Unit(m_CharacterTargetRot);
+    camera->localRotation = Unit(m_CameraTargetRot);
+  }
+}
+
+Quaternion FPController::ClampRotationAroundXAxis(Quaternion q) const {
+  // A half turn has w = 0; a hair off it keeps the division finite, so a wild drag can
+  // never poison the camera with NaNs.
+  if (q.w == 0.0f) q.w = 1e-20f;
+  q.x /= q.w;
+  q.y /= q.w;
+  q.z /= q.w;
+  q.w = 1.0f;
+  float angle = 2.0f * Rad2Deg * std::atan(q.x);
+  angle = Clamp(angle, MinimumX, MaximumX);
+  q.x = std::tan(0.5f * Deg2Rad * angle);
+  return q;
+}
+
+// ---- input and movement -------------------------------------------------------------
+
+void FPController::GetInput(float& speed) {
+  // The on-screen run toggle runs too; with m_IsWalking false the player always runs.
+  const bool run_toggled = MyInput::instance && MyInput::instance->RunToggled();
+  speed = (m_IsWalking && !run_toggled) ? m_WalkSpeed : m_RunSpeed;
+  m_Input = Vector3(MyInput::my_steering_h, MyInput::my_steering_up_down, MyInput::my_steering_v);
+  // Diagonal input is no faster than straight input.
+  if (glm::dot(m_Input, m_Input) > 1.0f) m_Input = glm::normalize(m_Input);
+}
+
+void FPController::LatchJump() {
+  // The held jump input is taken anew each step; a request already set (the vehicle exit)
+  // stays until a grounded step uses it or an airborne step drops it.
+  if (!fly_mode && !m_Jump) m_Jump = MyInput::jump;
+}
+
+void FPController::FlyStep(float speed) {
+  const Transform* t = transform();
+  const Vector3 desired = t->forward() * m_Input.z + t->right() * m_Input.x + t->up() * m_Input.y;
+  m_MoveDir = desired * speed;
+}
+
+void FPController::WalkStep(float speed, bool is_grounded, const Vector3* ground_normal,
+                            const Vector3& gravity, float dt) {
+  const Transform* t = transform();
+  Vector3 desired = t->forward() * m_Input.z + t->right() * m_Input.x;
+  if (ground_normal) desired -= *ground_normal * glm::dot(desired, *ground_normal);
+  const float len = glm::length(desired);
+  desired = len > 0.0f ? desired / len : Vector3(0.0f);
+  m_MoveDir.x = desired.x * speed;
+  m_MoveDir.z = desired.z * speed;
+  if (is_grounded) {
+    m_MoveDir.y = -m_StickToGroundForce;
+    if (m_Jump) {
+      m_MoveDir.y = m_JumpSpeed;
+      m_Jump = false;
+      m_Jumping = true;
+    }
+  } else {
+    m_MoveDir += gravity * m_GravityMultiplier * dt;
+    // A jump pressed in the air is dropped, not kept for the landing.
+    m_Jump = false;
+  }
+}
+
+void FPController::GroundTransitions(bool is_grounded) {
+  if (!m_PreviouslyGrounded && is_grounded) {  // landing
+    m_MoveDir.y = 0.0f;
+    m_Jumping = false;
+  }
+  if (!is_grounded && !m_Jumping && m_PreviouslyGrounded) m_MoveDir.y = 0.0f;  // walked off an edge
+  m_PreviouslyGrounded = is_grounded;
+}
+
+void FPController::FallOutRescue() {
+  Transform* t = transform();
+  if (t->position().y < kFallOutY) t->SetPosition(t->position() + v_shifty);
+}
+
+// ---- pushing bodies -----------------------------------------------------------------
+
+bool FPController::PushesBody(CollisionFlags previous_move, bool has_body, bool kinematic) {
+  if (previous_move == CollisionFlags::Below) return false;  // standing on it
+  return has_body && !kinematic;
+}
+
+void FPController::OnControllerColliderHit(const ControllerColliderHit& hit) {
+  Rigidbody* body = hit.rigidbody;
+  if (!PushesBody(m_CollisionFlags, body != nullptr, body && body->isKinematic)) return;
+  const CharacterController* cc = m_CharacterController.get();
+  const Vector3 velocity = cc ? cc->velocity() : Vector3(0.0f);
+  body->AddForceAtPosition(velocity * kPushFactor, hit.point, ForceMode::Impulse);
+}
+
+}  // namespace by

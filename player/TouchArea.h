@@ -1,0 +1,45 @@
+// The free screen area behind the steering buttons: drags on it become the look delta the
+// first-person controller turns the view by every frame. On desktop the mouse drags it the
+// same way, and a mouse click without a drag can run scene-wired edits. One live object;
+// the canvas' event system calls its pointer hooks. Main thread.
+#pragma once
+
+#include <vector>
+
+#include "platform/runtime/Runtime.h"
+
+namespace by {
+
+class TouchArea : public BehaviourOf<TouchArea> {
+  BY_BEHAVIOUR(TouchArea)
+ public:
+  // The live touch area, set on its first frame.
+  static inline TouchArea* instance = nullptr;
+
+  // Screen pixels moved by the last drag event. Not cleared between frames: a finger that
+  // rests without lifting keeps the view turning at the last rate until it moves or lifts.
+  Vector2 delta_pos{0.0f};
+
+  // Desktop only: run on a left / right mouse click that did not drag (delete / add at the
+  // crosshair, as desktop players expect). Touches never run them.
+  std::vector<ActionBinding> mouse_left_click;
+  std::vector<ActionBinding> mouse_right_click;
+
+  ~TouchArea() override;
+  void Start() override;
+  void OnDestroy() override;
+  // Hidden mid-drag (a panel switch), the pointer-up may never come: stop turning.
+  void OnDisable() override;
+  void OnPointerDown(PointerEventData& e) override;
+  void OnDrag(PointerEventData& e) override;
+  void OnPointerUp(PointerEventData& e) override;
+  void OnPointerClick(PointerEventData& e) override;
+  unsigned PointerHooks() const override {
+    return kPointerDown | kPointerUp | kPointerClick | kDrag;
+  }
+
+ private:
+  bool dragged_ = false;  // the current press turned into a drag (then a click is no click)
+};
+
+}  // namespace by
