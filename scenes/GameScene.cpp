@@ -1,30 +1,158 @@
-// The "game" scene (placeholder until the world lands): a few cubes, light and a canvas.
+// The "game" scene: the world (GameCore, ChunkManager, AddDelCubes on "Game"), the player with
+// the main camera, the sun, the chunk and message templates, and the canvas with its panels.
+// Every scene value lives here, in one place.
+#include "editing/AddDelCubes.h"
+#include "editing/SingleBlocks.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/store/Files.h"
 #include "platform/ui/Canvas.h"
+#include "player/FPController.h"
+#include "player/MyInput.h"
+#include "player/SteeringButton.h"
+#include "player/TouchArea.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
+#include "ui/ManageUI.h"
+#include "ui/Options.h"
+#include "ui/SmallControls.h"
+#include "world/Chunk.h"
+#include "world/ChunkManager.h"
+#include "world/GameCore.h"
+#include "world/ModelMesh.h"
 
 namespace by {
 
+namespace {
+
+// ---- scene values ---------------------------------------------------------------------
+struct WorldValues {
+  int chunk_size = 25;
+  int chunks_by_chunks = 5;        // 13 chunks inside the draw circle
+  float spawn_pace_secs = 0.05f;
+  // Columns from about 11 to 30 high, under the new player's drop height of 40: lakes with
+  // sandy shores below 17, grassland between, snowy tops above 27.
+  float height_scale = 32.0f;
+  float detail_scale = 30.0f;
+  int base_y = 5;
+  int level_snow = 27;
+  int level_grass = 17;
+  int level_water = 17;
+  int flat_center_size = 2;
+  int flat_center_height = 18;
+  float far_clip = 70.0f;
+  Vector4 sky{0.62f, 0.78f, 0.95f, 1.0f};
+  Vector4 sky_top{0.33f, 0.55f, 0.90f, 1.0f};
+};
+const WorldValues kWorld;
+
+GameObject* BuildChunkTemplate() {
+  TexturePtr atlas = kit::AtlasTexture();
+  GameObject* chunk = RT().CreateTemplate("chunk");
+  chunk->tag = "Chunk";
+  chunk->AddComponent<MeshFilter>();
+  auto* r = chunk->AddComponent<MeshRenderer>();
+  r->material = MakeMaterial(MaterialKind::AlphaCut, atlas);
+  chunk->AddComponent<MeshCollider>();
+  auto* c = chunk->AddComponent<Chunk>();
+
+  GameObject* water = RT().CreateTemplate("water", chunk);
+  water->tag = "ChunkTransparent";
+  water->AddComponent<MeshFilter>();
+  auto* wr = water->AddComponent<MeshRenderer>();
+  wr->material = MakeMaterial(MaterialKind::Translucent, atlas);
+  wr->castShadows = false;
+  GameObject* other = RT().CreateTemplate("other_transparent", chunk);
+  other->tag = "ChunkTransparent";
+  other->AddComponent<MeshFilter>();
+  auto* orr = other->AddComponent<MeshRenderer>();
+  orr->material = MakeMaterial(MaterialKind::AlphaCut, atlas);
+  orr->castShadows = false;
+  c->water = water;
+  c->other_transparent = other;
+  return chunk;
+}
+
+GameObject* BuildMessageTemplate() {
+  GameObject* m = kit::Element("message", nullptr, {0.5f, 0.5f}, {0, 85}, {1000, 60}, true);
+  auto* t = m->AddComponent<Text>();
+  t->fontSize = 34;
+  t->alignment = TextAnchor::MiddleCenter;
+  t->color = {1.0f, 0.95f, 0.6f, 1.0f};
+  t->raycastTarget = false;
+  m->AddComponent<FadeTextAlpha>()->fade_time = 2.5f;
+  return m;
+}
+
+}  // namespace
+
 void BuildGameScene() {
-  auto cube = kit::CubeMesh();
-  GameObject* g = RT().CreateObject("Ground");
-  g->transform.SetPosition({0, -0.5f, 0});
-  g->transform.localScale = {30, 1, 30};
-  g->AddComponent<MeshFilter>()->mesh = cube;
-  g->AddComponent<MeshRenderer>()->material = MakeMaterial(MaterialKind::Object, nullptr, {0.45f, 0.7f, 0.35f, 1});
-  GameObject* cam = RT().CreateObject("Main Camera");
-  cam->tag = "MainCamera";
-  cam->transform.SetPosition({-3, 3.5f, -6});
-  cam->transform.SetRotation(LookRotation(Vector3(0, 0.5f, 0) - Vector3(-3, 3.5f, -6)));
-  cam->AddComponent<Camera>()->farClipPlane = 60;
+  // ---- light, player, camera ---------------------------------------------------------
   GameObject* sun = RT().CreateObject("Directional Light");
-  sun->transform.SetEulerAngles({50, -30, 0});
-  sun->AddComponent<Light>()->shadows = LightShadows::Hard;
-  GameObject* canvas = CreateCanvasObject();
-  kit::TextButton("btn_demo", canvas, {0.5f, 0.1f}, {0, 0}, {300, 70}, "Blockyard", {});
+  sun->transform.SetEulerAngles({52, -35, 0});
+  auto* light = sun->AddComponent<Light>();
+  light->shadows = LightShadows::Hard;
+  light->intensity = 1.0f;
+  light->color = {1.0f, 0.97f, 0.9f, 1.0f};
+
+  GameObject* player = RT().CreateObject("Player");
+  player->transform.SetPosition({0, 40, 0});
+  auto* cc = player->AddComponent<CharacterController>();
+  cc->height = 1.8f;
+  cc->radius = 0.35f;
+  cc->stepOffset = 0.4f;
+  GameObject* cam = RT().CreateObject("Main Camera", player);
+  cam->tag = "MainCamera";
+  cam->transform.localPosition = {0, 0.7f, 0};
+  auto* camera = cam->AddComponent<Camera>();
+  camera->fieldOfView = 65.0f;
+  camera->nearClipPlane = 0.1f;
+  camera->farClipPlane = kWorld.far_clip;
+  camera->backgroundColor = kWorld.sky;
+  camera->skyTopColor = kWorld.sky_top;
+  auto* fp = player->AddComponent<FPController>();
+  fp->m_WalkSpeed = 4.5f;
+  fp->m_RunSpeed = 8.0f;
+  fp->m_JumpSpeed = 7.0f;
+  fp->m_StickToGroundForce = 10.0f;
+  fp->m_GravityMultiplier = 2.0f;
+
+  // ---- the world -----------------------------------------------------------------------
+  GameObject* chunks = RT().CreateObject("Chunks");
+  GameObject* chunk_tpl = BuildChunkTemplate();
+  GameObject* message_tpl = BuildMessageTemplate();
+
+  GameObject* game = RT().CreateObject("Game");
+  auto* core = game->AddComponent<GameCore>();
+  Assets::Load("blocks/uvtable.txt", core->uvfile);
+  core->seed = 0;
+  core->uvsize = 16;
+  core->chunk_x_size = core->chunk_z_size = kWorld.chunk_size;
+  core->chunk_y_size = 100;
+  core->player = player;
+  core->message = message_tpl;
+  core->height_scale = kWorld.height_scale;
+  core->detail_scale = kWorld.detail_scale;
+  core->base_y = kWorld.base_y;
+  core->level_snow = kWorld.level_snow;
+  core->level_grass = kWorld.level_grass;
+  core->level_water = kWorld.level_water;
+  core->flat_center_size = kWorld.flat_center_size;
+  core->flat_center_height = kWorld.flat_center_height;
+  auto* cm = game->AddComponent<ChunkManager>();
+  cm->player = player;
+  cm->chunk_prefab = chunk_tpl;
+  cm->chunks_transform = chunks;
+  cm->spawn_pace_secs = kWorld.spawn_pace_secs;
+  cm->chunks_by_chunks = kWorld.chunks_by_chunks;
+  game->AddComponent<AddDelCubes>();
+  auto* sb = game->AddComponent<SingleBlocks>();
+  sb->meshes = LoadSingleBlockMeshes();
+
+  BuildGameCanvas(light);
 }
 
 }  // namespace by

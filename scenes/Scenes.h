@@ -5,4 +5,6 @@ namespace by {
 void RegisterScenes();
 void BuildInitScene();
 void BuildGameScene();
+class Light;
+void BuildGameCanvas(Light* light);
 }  // namespace by
