@@ -92,7 +92,9 @@ GameObject* BuildMessageTemplate() {
 void BuildGameScene() {
   // ---- light, player, camera ---------------------------------------------------------
   GameObject* sun = RT().CreateObject("Directional Light");
-  sun->transform.SetEulerAngles({52, -35, 0});
+  // Low enough in the back-left that trees throw their shadows beside them, where the
+  // player sees them.
+  sun->transform.SetEulerAngles({50, 60, 0});
   auto* light = sun->AddComponent<Light>();
   light->shadows = LightShadows::Hard;
   light->intensity = 1.0f;
@@ -119,6 +121,9 @@ void BuildGameScene() {
   fp->m_JumpSpeed = 7.0f;
   fp->m_StickToGroundForce = 10.0f;
   fp->m_GravityMultiplier = 2.0f;
+  // A drag across the whole screen turns the view about a half turn.
+  fp->XSensitivity = 0.25f;
+  fp->YSensitivity = 0.25f;
 
   // ---- the world -----------------------------------------------------------------------
   GameObject* chunks = RT().CreateObject("Chunks");
