@@ -94,13 +94,13 @@ void BuildRunningPanel(GameObject* canvas) {
   fly->image = fly_img;
   fly->on_press.push_back(Act("Input", "ToogleFlyMode"));
 
-  // Building at the crosshair.
-  GameObject* build = kit::Element("pnl_build", p, {1, 0.5f}, {-30, 60}, {120, 400});
-  auto* add = kit::IconButton("btn_add", build, {0.5f, 1}, {0, 0}, 110, "btn_add");
+  // Building at the crosshair: a row at the top right, clear of both thumbs.
+  GameObject* build = kit::Element("pnl_build", p, {1, 1}, {-20, -48}, {380, 120});
+  auto* add = kit::IconButton("btn_add", build, {0, 0.5f}, {0, 0}, 110, "btn_add");
   add->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "AddCube"));
   auto* del = kit::IconButton("btn_delete", build, {0.5f, 0.5f}, {0, 0}, 110, "btn_delete");
   del->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "DelCube"));
-  auto* rot = kit::IconButton("btn_rotate", build, {0.5f, 0}, {0, 0}, 110, "btn_rotate");
+  auto* rot = kit::IconButton("btn_rotate", build, {1, 0.5f}, {0, 0}, 110, "btn_rotate");
   rot->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "RotateCube"));
 
   // Top bar: back to the title, save, side switch.
@@ -159,7 +159,7 @@ void BuildGameCanvas(Light* light) {
   GameObject* bar_inv = kit::Element("inventory_bar_inv", inv, {0.5f, 0}, {0, 10}, {760, 120});
   GameObject* bar = kit::Stretch("pnl_inventory_bar", bar_home);
 
-  auto* fps = kit::Label("txt_fps", canvas, {1, 1}, {-12, -8}, {120, 36}, "", 22, TextAnchor::UpperRight,
+  auto* fps = kit::Label("txt_fps", canvas, {0.5f, 1}, {0, -8}, {120, 36}, "", 22, TextAnchor::UpperCenter,
                          {1, 1, 1, 0.75f});
   fps->gameObject()->AddComponent<CountFPS>();
 
