@@ -74,15 +74,18 @@ void BuildRunningPanel(GameObject* canvas) {
   (void)touch;
   kit::IconButton("Crosshair", p, {0.5f, 0.5f}, {0, 0}, 48, "crosshair", {1, 1, 1, 0.9f})->raycastTarget = false;
 
-  // Steering for the left thumb (the side switch mirrors the panel).
-  GameObject* steer = kit::Element("pnl_steering", p, {0, 0}, {30, 30}, {400, 400});
-  SteeringButton* fwd = Steer("btn_forward", steer, {0.5f, 1.0f}, {0, -10}, "btn_forward");
-  SteeringButton* back = Steer("btn_backward", steer, {0.5f, 0.0f}, {0, 10}, "btn_backward");
-  SteeringButton* left = Steer("btn_left", steer, {0.0f, 0.5f}, {10, 0}, "btn_left");
-  SteeringButton* right = Steer("btn_right", steer, {1.0f, 0.5f}, {-10, 0}, "btn_right");
+  // The thumb controls sit on one screen-wide panel, the parent of btn_left: the side switch
+  // mirrors that panel about the screen's centre, so the pad and the actions change sides
+  // together and both stay on screen.
+  GameObject* steer = kit::Stretch("pnl_steering", p);
+  // The pad for the left thumb: a 400 x 400 cross, 30 from the lower-left corner.
+  SteeringButton* fwd = Steer("btn_forward", steer, {0, 0}, {170, 300}, "btn_forward");
+  SteeringButton* back = Steer("btn_backward", steer, {0, 0}, {170, 40}, "btn_backward");
+  SteeringButton* left = Steer("btn_left", steer, {0, 0}, {40, 170}, "btn_left");
+  SteeringButton* right = Steer("btn_right", steer, {0, 0}, {300, 170}, "btn_right");
 
   // Jump, fly up/down and the toggles for the right thumb.
-  GameObject* act = kit::Element("pnl_actions", p, {1, 0}, {-30, 30}, {420, 400});
+  GameObject* act = kit::Element("pnl_actions", steer, {1, 0}, {-30, 30}, {420, 400});
   SteeringButton* jump = Steer("btn_jump", act, {1, 0}, {-10, 10}, "btn_jump", 140);
   SteeringButton* up = Steer("btn_up", act, {1, 0}, {-10, 160}, "btn_up");
   SteeringButton* down = Steer("btn_down", act, {1, 0}, {-10, 10}, "btn_down");
