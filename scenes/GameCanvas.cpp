@@ -71,7 +71,9 @@ void BuildRunningPanel(GameObject* canvas) {
   auto* area_img = area->AddComponent<Image>();
   area_img->color = {0, 0, 0, 0};
   auto* touch = area->AddComponent<TouchArea>();
-  (void)touch;
+  // Desktop: a click on the free area without a drag deletes (left) or adds (right).
+  touch->mouse_left_click.push_back(Act("Game", "DelCube"));
+  touch->mouse_right_click.push_back(Act("Game", "AddCube"));
   kit::IconButton("Crosshair", p, {0.5f, 0.5f}, {0, 0}, 48, "crosshair", {1, 1, 1, 0.9f})->raycastTarget = false;
 
   // The thumb controls sit on one screen-wide panel, the parent of btn_left: the side switch

@@ -8,6 +8,7 @@
 #include "platform/render/Camera.h"
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/Screen.h"
 #include "platform/store/Files.h"
 #include "platform/ui/Canvas.h"
 #include "player/FPController.h"
@@ -121,9 +122,10 @@ void BuildGameScene() {
   fp->m_JumpSpeed = 7.0f;
   fp->m_StickToGroundForce = 10.0f;
   fp->m_GravityMultiplier = 2.0f;
-  // A drag across the whole screen turns the view about a half turn.
-  fp->XSensitivity = 0.25f;
-  fp->YSensitivity = 0.25f;
+  // Look speed in degrees per pixel of drag: a drag across the whole width of a 16:9 screen
+  // turns the view about a half turn, whatever its pixel count (a phone has twice the pixels
+  // of a desktop window); touch and mouse drags are both in pixels.
+  fp->XSensitivity = fp->YSensitivity = 110.0f / static_cast<float>(Screen::height > 0 ? Screen::height : 720);
 
   // ---- the world -----------------------------------------------------------------------
   GameObject* chunks = RT().CreateObject("Chunks");
