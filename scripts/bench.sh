@@ -3,7 +3,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-BUILD=build/release
+BUILD="$PWD/build/release"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBY_BUILD_TESTS=OFF -DBY_BUILD_BENCH=ON >/dev/null
 cmake --build "$BUILD" -j"$(nproc)"
 for b in "$BUILD"/bench/*; do
