@@ -87,6 +87,8 @@ void StopEngine() {
   PlayerPrefs::Save();
   rt.StopServices();
   if (g_window_listener) Input::RemoveEventListener(g_window_listener);
+  // Objects go now, while the log and the window still exist, not in static destruction.
+  Runtime::Reset();
   g_window.Close();
 }
 

@@ -97,7 +97,17 @@ void GameObject::AttachBehaviour(std::unique_ptr<Behaviour> b) {
 
 Runtime::Runtime() { slots_.resize(1); }  // slot 0 means "no object"
 
-Runtime::~Runtime() {
+Runtime::~Runtime() { Teardown(); }
+
+void Runtime::Teardown() {
+  for (auto& r : routines_)
+    if (r.h) r.h.destroy();
+  routines_.clear();
+  // Every object goes the ordinary way, destroy hooks included, while the services still
+  // run: behaviours clear the static instances they set, so nothing points at freed memory.
+  for (GameObject* g : RootObjects()) RemoveNow(g);
+  for (auto& g : objects_)
+    if (g && g->alive()) RemoveNow(g.get());
   for (auto& r : routines_)
     if (r.h) r.h.destroy();
   routines_.clear();
@@ -117,6 +127,8 @@ Runtime& Runtime::Get() {
 }
 
 void Runtime::Reset() {
+  // Torn down while still the current runtime, so destroy hooks and handles see it.
+  if (Instance()) Instance()->Teardown();
   Instance().reset();
   Instance().reset(new Runtime());
   Time::Reset();

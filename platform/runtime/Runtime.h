@@ -143,6 +143,8 @@ class Runtime {
 
  private:
   Runtime();
+  // Removes every object (destroy hooks run), stops the services; safe to call twice.
+  void Teardown();
   struct Slot {
     Object* ptr = nullptr;
     uint32_t gen = 1;

@@ -301,3 +301,13 @@ TEST_F(RuntimeTest, QuitRunsQuitHooksOnce) {
   RT().Quit();
   EXPECT_EQ(Take(), (V{"q.quit"}));
 }
+
+TEST_F(RuntimeTest, ResetRunsDestroyHooksSoStaticInstancesCanClear) {
+  RT().CreateObject("r")->AddComponent<Recorder>();
+  GameObject* kid = RT().CreateObject("kid", RT().Find("r"));
+  kid->AddComponent<Recorder>();
+  Take();
+  Runtime::Reset();
+  EXPECT_EQ(Take(), (V{"r.destroy", "kid.destroy"}));
+  EXPECT_TRUE(RT().AllObjects().empty());
+}
