@@ -234,6 +234,7 @@ void AddDelCubes::AddCube() {
   if (!core) return;
   Vector3 q = hit.point + hit.normal * 0.5f;
   Vector3 cell = glm::floor(q);
+  // Without a player object there is nobody to build into.
   if (GameObject* player = core->player.get()) {
     if (glm::distance(cell + Vector3(0.5f), player->transform.position()) < add_distance) return;
   }
