@@ -1,18 +1,330 @@
 #include "editing/AddDelCubes.h"
 
+#include <algorithm>
+#include <cmath>
+#include <string>
+#include <string_view>
+
+#include "platform/input/Input.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Screen.h"
+#include "platform/runtime/Runtime.h"
+#include "platform/services/Log.h"
+#include "platform/services/NumberText.h"
+#include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
+#include "world/Chunk.h"
+#include "world/ChunkManager.h"
+#include "world/GameCore.h"
+
 namespace by {
+
+namespace {
+
+// A point this far out is no cell of any world the player can reach.
+constexpr double kFarthestCell = 1e9;
+
+bool InGrid(const Chunk& chunk, const Vector3& cell) {
+  return cell.x >= 0 && cell.y >= 0 && cell.z >= 0 && cell.x < static_cast<float>(chunk.SizeX()) &&
+         cell.y < static_cast<float>(chunk.SizeY()) && cell.z < static_cast<float>(chunk.SizeZ());
+}
+
+int X(const Vector3& v) { return static_cast<int>(v.x); }
+int Y(const Vector3& v) { return static_cast<int>(v.y); }
+int Z(const Vector3& v) { return static_cast<int>(v.z); }
+
+bool IsPlant(const Chunk& chunk, uint8_t block) {
+  return std::find(chunk.plant_blocks.begin(), chunk.plant_blocks.end(), block) != chunk.plant_blocks.end();
+}
+
+// Truncation toward zero, kept inside a range where every int conversion is defined.
+int Trunc(float v) {
+  if (!(v > -2e9f)) return -2000000000;  // NaN lands here too
+  if (!(v < 2e9f)) return 2000000000;
+  return static_cast<int>(v);
+}
+
+// The words of an action's argument, separated by blanks or commas.
+std::vector<std::string_view> Words(std::string_view s) {
+  std::vector<std::string_view> out;
+  size_t i = 0;
+  while (i < s.size()) {
+    while (i < s.size() && (s[i] == ' ' || s[i] == ',' || s[i] == '\t')) ++i;
+    size_t j = i;
+    while (j < s.size() && s[j] != ' ' && s[j] != ',' && s[j] != '\t') ++j;
+    if (j > i) out.push_back(s.substr(i, j - i));
+    i = j;
+  }
+  return out;
+}
+
+// A block given as its id (plain decimal) or its catalogue name.
+bool BlockOf(std::string_view word, int& out) {
+  if (ParseInt(word, out)) return out >= 0;
+  GameCore* core = GameCore::instance;
+  if (!core) return false;
+  const auto& names = core->BlockNames();
+  auto it = std::find(names.begin(), names.end(), word);
+  if (it == names.end()) return false;
+  out = static_cast<int>(it - names.begin());
+  return true;
+}
+
+}  // namespace
+
+// ---- life ---------------------------------------------------------------------------------
 
 void AddDelCubes::Awake() {
   changes.clear();
   instance = this;
+  RegisterActions();
 }
 
 void AddDelCubes::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+void AddDelCubes::RegisterActions() {
+  RegisterAction("AddCube", [this](const std::string&) { AddCube(); });
+  RegisterAction("DelCube", [this](const std::string&) { DelCube(); });
+  RegisterAction("RotateCube", [this](const std::string&) { RotateCube(); });
+  RegisterAction("SetCurrentBlock", [this](const std::string& arg) {
+    auto w = Words(arg);
+    int block = 0;
+    if (w.size() == 1 && BlockOf(w[0], block)) {
+      current_block = block;
+    } else {
+      Log::Write("SetCurrentBlock: no block \"" + arg + "\"");
+    }
+  });
+  RegisterAction("AddCubeAt", [this](const std::string& arg) {
+    auto w = Words(arg);
+    int x, y, z;
+    if (w.size() == 3 && ParseInt(w[0], x) && ParseInt(w[1], y) && ParseInt(w[2], z)) {
+      AddCube(x, y, z);
+    } else {
+      Log::Write("AddCubeAt: expected \"x y z\", got \"" + arg + "\"");
+    }
+  });
+  RegisterAction("BoxOfCubes", [this](const std::string& arg) {
+    auto w = Words(arg);
+    float v[6];
+    int num = 0;
+    bool ok = w.size() == 7 && BlockOf(w[6], num);
+    for (int i = 0; ok && i < 6; ++i) ok = ParseFloat(w[i], v[i]);
+    if (ok) {
+      BoxOfCubes({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, num);
+    } else {
+      Log::Write("BoxOfCubes: expected \"x1 y1 z1 x2 y2 z2 block\", got \"" + arg + "\"");
+    }
+  });
+}
+
+// ---- the log ------------------------------------------------------------------------------
+
 void AddDelCubes::DoChange(const Vector3& pos, const Vector2& chunk, uint8_t block, uint8_t rot) {
   changes.Record(Change(pos, chunk, block, rot));
+}
+
+// ---- cells and chunks ---------------------------------------------------------------------
+
+bool AddDelCubes::SplitCell(const Vector3& q, int sx, int sz, ChunkCell& out) {
+  sx = std::max(1, sx);
+  sz = std::max(1, sz);
+  double fx = std::floor(static_cast<double>(q.x)), fy = std::floor(static_cast<double>(q.y)),
+         fz = std::floor(static_cast<double>(q.z));
+  if (!(std::fabs(fx) < kFarthestCell && std::fabs(fy) < kFarthestCell && std::fabs(fz) < kFarthestCell))
+    return false;
+  // Whole cells first, then the split in integers: the origin is the floor of X / size
+  // times size and the cell the rest, in [0, size) for negative X as well, with no float
+  // rounding to put a cell into the neighbouring chunk.
+  auto split = [](long long cell, long long size, float& in_chunk, float& origin) {
+    long long o = cell >= 0 ? cell / size : -((-cell + size - 1) / size);
+    in_chunk = static_cast<float>(cell - o * size);
+    origin = static_cast<float>(o * size);
+  };
+  split(static_cast<long long>(fx), sx, out.cell.x, out.origin.x);
+  split(static_cast<long long>(fz), sz, out.cell.z, out.origin.y);
+  out.cell.y = static_cast<float>(fy) + 0.0f;  // + 0 turns a -0 into 0
+  return true;
+}
+
+Chunk* AddDelCubes::ChunkOfHit(const GameObject* hit) {
+  if (!hit) return nullptr;
+  if (hit->tag == "Chunk") return hit->GetComponent<Chunk>();
+  if (hit->tag == "ChunkTransparent") {
+    const Transform* parent = hit->transform.parent();
+    return parent ? parent->gameObject()->GetComponent<Chunk>() : nullptr;
+  }
+  return nullptr;
+}
+
+Chunk* AddDelCubes::FindChunk(const Vector2& origin) {
+  GameObject* go = RT().Find(Chunk::ChunkName(static_cast<int>(origin.x), static_cast<int>(origin.y)));
+  return go ? go->GetComponent<Chunk>() : nullptr;
+}
+
+Chunk* AddDelCubes::ChunkFor(const Vector2& origin) {
+  if (!in_box_) return FindChunk(origin);
+  for (const BoxChunk& b : box_chunks_)
+    if (b.origin == origin) return b.chunk;
+  Chunk* c = FindChunk(origin);
+  box_chunks_.push_back({origin, c});
+  return c;
+}
+
+// ---- the aim ------------------------------------------------------------------------------
+
+// Seam: the builder (MyBuilder and its edit_mode) is not in the game yet. Once it is, this
+// returns MyBuilder::instance->edit_mode, and every aimed block edit follows the pointer
+// and reaches five times farther while it is on.
+bool AddDelCubes::BuilderEditMode() const { return false; }
+
+bool AddDelCubes::AimRay(bool edit_mode, Ray& ray, float& length) const {
+  Camera* cam = Camera::main();
+  if (!cam) return false;
+  Vector2 at;
+  if (edit_mode) {
+    // A finger on the screen is the pointer on a phone; the mouse on a desktop.
+    at = Input::touchCount() > 0 ? Input::GetTouch(0).position : Input::mousePosition();
+  } else if (Image* img = img_crosshair.get()) {
+    // The crosshair lives on the screen-space canvas: its pivot is in screen pixels.
+    const RectTransform* rt = RectTransform::Of(img->gameObject());
+    at = rt ? rt->ScreenXform().t : Vector2(img->transform()->position());
+  } else {
+    at = Vector2(static_cast<float>(Screen::width), static_cast<float>(Screen::height)) * 0.5f;
+  }
+  ray = cam->ScreenPointToRay(at);
+  length = edit_mode ? 5.0f * ray_length : ray_length;
+  return true;
+}
+
+bool AddDelCubes::Aim(RaycastHit& hit) const {
+  Ray ray;
+  float length = 0.0f;
+  if (!AimRay(BuilderEditMode(), ray, length)) return false;
+  return Physics::Raycast(ray, length, hit) && hit.gameObject() != nullptr;
+}
+
+// ---- the edits ----------------------------------------------------------------------------
+
+void AddDelCubes::Apply(Chunk* chunk, const Vector3& cell, const Vector2& origin, uint8_t block, uint8_t rot) {
+  DoChange(cell, origin, block, rot);
+  chunk->SetBlocks(X(cell), Y(cell), Z(cell), block);
+  Rebuild(chunk);
+}
+
+void AddDelCubes::Rebuild(Chunk* chunk) {
+  if (!in_box_) {
+    chunk->RebuildMesh();
+    return;
+  }
+  if (std::find(box_touched_.begin(), box_touched_.end(), chunk) != box_touched_.end()) return;
+  box_touched_.push_back(chunk);
+  // The first write into a chunk is followed by the replay a rebuild would begin with, so
+  // its grid matches the log from here on and the later cells read the codes they would
+  // read with a rebuild after every cell.
+  chunk->ApplyChanges();
+}
+
+void AddDelCubes::AddCube() {
+  RaycastHit hit;
+  if (!Aim(hit)) return;
+  GameCore* core = GameCore::instance;
+  if (!core) return;
+  Vector3 q = hit.point + hit.normal * 0.5f;
+  Vector3 cell = glm::floor(q);
+  // Without a player object there is nobody to build into.
+  if (GameObject* player = core->player.get()) {
+    if (glm::distance(cell + Vector3(0.5f), player->transform.position()) < add_distance) return;
+  }
+  if (!ChunkOfHit(hit.gameObject())) {
+    // Seam: objects (ObjectManager) are not in the game yet. Once they are, a hit on
+    // anything else places object number current_block at `cell` when
+    // ObjectManager::instance->isStandalone(current_block): Spawn(current_block, cell,
+    // identity, true). No Change is recorded for an object.
+    return;
+  }
+  ChunkCell cc;
+  if (!SplitCell(q, core->chunk_x_size, core->chunk_z_size, cc)) return;
+  Chunk* chunk = FindChunk(cc.origin);
+  if (!chunk || !InGrid(*chunk, cc.cell)) return;
+  // The new block takes over the code its cell holds: a turned block deleted and added
+  // again comes back turned.
+  uint8_t rot = chunk->GetBlocksRot(X(cc.cell), Y(cc.cell), Z(cc.cell));
+  Apply(chunk, cc.cell, cc.origin, static_cast<uint8_t>(current_block), rot);
+}
+
+void AddDelCubes::AddCube(int x, int y, int z) {
+  GameCore* core = GameCore::instance;
+  if (!core) return;
+  ChunkCell cc;
+  if (!SplitCell(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
+                 core->chunk_x_size, core->chunk_z_size, cc))
+    return;
+  Chunk* chunk = ChunkFor(cc.origin);
+  if (!chunk || !InGrid(*chunk, cc.cell)) return;
+  uint8_t rot = chunk->GetBlocksRot(X(cc.cell), Y(cc.cell), Z(cc.cell));
+  Apply(chunk, cc.cell, cc.origin, static_cast<uint8_t>(current_block), rot);
+}
+
+void AddDelCubes::BoxOfCubes(const Vector3& v1, const Vector3& v2, int num) {
+  current_block = num;
+  int x0 = Trunc(v1.x), x1 = Trunc(v2.x), y0 = Trunc(v1.y), y1 = Trunc(v2.y), z0 = Trunc(v1.z),
+      z1 = Trunc(v2.z);
+  if (x0 > x1) std::swap(x0, x1);
+  if (y0 > y1) std::swap(y0, y1);
+  if (z0 > z1) std::swap(z0, z1);
+  // Cells above and below the grid are skipped anyway; not walking them keeps a box with a
+  // wild corner from running for minutes.
+  y0 = std::max(y0, 0);
+  y1 = std::min(y1, Chunk::GRID_HEIGHT - 1);
+  in_box_ = true;
+  box_chunks_.clear();
+  box_touched_.clear();
+  for (int y = y0; y <= y1; ++y)
+    for (int z = z0; z <= z1; ++z)
+      for (int x = x0; x <= x1; ++x) AddCube(x, y, z);
+  in_box_ = false;
+  // One rebuild per touched chunk gives the meshes a rebuild after every cell would.
+  std::vector<Chunk*> touched;
+  touched.swap(box_touched_);
+  box_chunks_.clear();
+  for (Chunk* c : touched) c->RebuildMesh();
+  if (auto* streamer = FindObjectOfType<ChunkManager>()) streamer->need_refresh = true;
+}
+
+void AddDelCubes::DelCube() {
+  RaycastHit hit;
+  if (!Aim(hit)) return;
+  Chunk* chunk = ChunkOfHit(hit.gameObject());
+  GameCore* core = GameCore::instance;
+  if (!chunk || !core) return;
+  ChunkCell cc;
+  if (!SplitCell(hit.point - hit.normal * 0.5f, core->chunk_x_size, core->chunk_z_size, cc)) return;
+  // The chunk that was hit owns the cell, whatever chunk the point would name.
+  Vector2 origin(chunk->chunk_xyz.x, chunk->chunk_xyz.z);
+  Vector3 target = cc.cell;
+  // A plant standing on the block goes first; the block stays.
+  if (IsPlant(*chunk, chunk->GetBlocks(X(target), Y(target) + 1, Z(target)))) target.y += 1.0f;
+  if (!InGrid(*chunk, target)) return;
+  Apply(chunk, target, origin, 0, chunk->GetBlocksRot(X(target), Y(target), Z(target)));
+}
+
+void AddDelCubes::RotateCube() {
+  RaycastHit hit;
+  if (!Aim(hit)) return;
+  Chunk* chunk = ChunkOfHit(hit.gameObject());
+  GameCore* core = GameCore::instance;
+  if (!chunk || !core) return;
+  ChunkCell cc;
+  if (!SplitCell(hit.point - hit.normal * 0.5f, core->chunk_x_size, core->chunk_z_size, cc)) return;
+  if (!InGrid(*chunk, cc.cell)) return;
+  Vector2 origin(chunk->chunk_xyz.x, chunk->chunk_xyz.z);
+  int x = X(cc.cell), y = Y(cc.cell), z = Z(cc.cell);
+  chunk->BlockRotate(x, y, z);
+  DoChange(cc.cell, origin, chunk->GetBlocks(x, y, z), chunk->GetBlocksRot(x, y, z));
+  chunk->RebuildMesh();
 }
 
 }  // namespace by

@@ -1,22 +1,35 @@
 // Block editing on the main game object: owns the change log `changes` and its one rule
-// for recording an edit (DoChange). Chunks replay the log; saves and structure import
-// append to it. The edit operations (aimed add, delete, rotate, box fill) build on this.
-// Main thread.
+// for recording an edit (DoChange), the aim ray through the crosshair, and the block edits
+// (aimed add, add at a cell, box fill, aimed delete, aimed rotate) that write the log, the
+// live chunk's grid and its meshes. Chunks replay the log; saves and structure import
+// append to it. Called by scene controls, the inventory and the builder. Main thread.
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "editing/ChangeLog.h"
+#include "platform/physics/Physics.h"
 #include "platform/runtime/Object.h"
 
 namespace by {
+
+class Chunk;
+class Image;
+
+// A world cell split into the chunk that holds it and the cell inside that chunk.
+struct ChunkCell {
+  Vector3 cell{0.0f};    // x in [0, size x), y the world height, z in [0, size z)
+  Vector2 origin{0.0f};  // chunk origin x and z, whole multiples of the chunk sizes
+};
 
 class AddDelCubes : public BehaviourOf<AddDelCubes> {
   BY_BEHAVIOUR(AddDelCubes)
  public:
   static inline AddDelCubes* instance = nullptr;
 
-  // TODO(lead): img_crosshair, the crosshair image, once the canvas image type exists.
+  // The crosshair; the aim goes through its pivot on screen. None: the screen centre.
+  Ref<Image> img_crosshair;
   float ray_length = 8.0f;
   // The block id the next add places; also tried as an object number by the aimed add.
   int current_block = 1;
@@ -28,12 +41,69 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   // The change log, oldest first.
   ChangeLog changes;
 
+  // Sets `instance` and registers the named actions "AddCube", "AddCubeAt" ("x y z"),
+  // "DelCube", "RotateCube", "SetCurrentBlock" (block id or block name) and "BoxOfCubes"
+  // ("x1 y1 z1 x2 y2 z2 block", the block as id or name; blanks or commas between).
   void Awake() override;
   void OnDestroy() override;
 
   // Records one edit: the first earlier entry of the same cell goes, the new one is
   // appended. NOTE: changes only the log; the caller writes the grid and rebuilds.
   void DoChange(const Vector3& pos, const Vector2& chunk, uint8_t block, uint8_t rot);
+
+  // Adds current_block in front of the aimed chunk face, unless that cell is too close to
+  // the player. The new block keeps the rotation code its cell already holds.
+  void AddCube();
+  // Adds current_block at world cell (x, y, z): no aim, no distance test. A cell above or
+  // below the grid, or in a chunk that is not in the scene, is left alone and not recorded.
+  void AddCube(int x, int y, int z);
+  // Fills the box between two corner cells (either order on every axis, both included)
+  // with block `num`, y slowest and x fastest, one log entry per cell; current_block
+  // becomes `num`. Cells above or below the grid or in missing chunks are skipped. Every
+  // touched chunk is rebuilt once, at the end, and the streamer is asked for a refresh.
+  void BoxOfCubes(const Vector3& v1, const Vector3& v2, int num);
+  // Empties the aimed chunk cell, or the plant standing on it (the block stays).
+  void DelCube();
+  // Turns the aimed chunk block a quarter (codes 0, 1, 2, 3, 0).
+  void RotateCube();
+
+  // The aim: the ray from the main camera through the crosshair, of ray_length; in the
+  // builder's edit mode through the pointer and five times as long. False without a main
+  // camera.
+  bool AimRay(bool edit_mode, Ray& ray, float& length) const;
+  // Casts the aim ray of the current mode; false when it hits nothing.
+  bool Aim(RaycastHit& hit) const;
+
+  // World cell q (floored per axis) as chunk origin + cell in chunk, for chunk sizes sx, sz
+  // (at least 1); cells of negative x or z too: x = -1 is cell 24 of chunk -25 at size 25.
+  // False for points too far out to be a cell.
+  static bool SplitCell(const Vector3& q, int sx, int sz, ChunkCell& out);
+  // The chunk an aimed collider belongs to: its own object when tagged "Chunk", its parent
+  // when tagged "ChunkTransparent"; nullptr for anything else (objects, NPCs, vehicles).
+  static Chunk* ChunkOfHit(const GameObject* hit);
+  // The live chunk object of an origin, found by its chunk name, or nullptr.
+  static Chunk* FindChunk(const Vector2& origin);
+
+ private:
+  // Builder edit mode: the aim follows the pointer and reaches five times farther.
+  bool BuilderEditMode() const;
+  // Writes `block` with code `rot` into the log and the chunk grid, then rebuilds the chunk
+  // (or, during a box fill, marks it for the one rebuild at the end).
+  void Apply(Chunk* chunk, const Vector3& cell, const Vector2& origin, uint8_t block, uint8_t rot);
+  void Rebuild(Chunk* chunk);
+  // The chunk of an origin, through the box fill's cache while a box is being filled.
+  Chunk* ChunkFor(const Vector2& origin);
+  void RegisterActions();
+
+  // Box fill state: chunks found so far (nullptr: none at that origin) and those touched,
+  // in the order first touched.
+  struct BoxChunk {
+    Vector2 origin;
+    Chunk* chunk;
+  };
+  bool in_box_ = false;
+  std::vector<BoxChunk> box_chunks_;
+  std::vector<Chunk*> box_touched_;
 };
 
 }  // namespace by
