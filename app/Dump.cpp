@@ -81,6 +81,7 @@ void World(JsonWriter& j) {
       j.Int(c.block).Int(c.rot).EndArray();
     }
     j.EndArray();
+    j.Key("current_block").Int(edits->current_block);
   }
   if (GameObject* p = core->player.get()) {
     j.Key("player").BeginObject();

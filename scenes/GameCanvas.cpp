@@ -64,7 +64,7 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   *options_out = o;
 }
 
-void BuildRunningPanel(GameObject* canvas) {
+Image* BuildRunningPanel(GameObject* canvas) {
   GameObject* p = kit::Panel("pnl_running", canvas, {0, 0, 0, 0});
   // The free area looks around; it lies under every control.
   GameObject* area = kit::Stretch("TouchArea", p);
@@ -74,7 +74,8 @@ void BuildRunningPanel(GameObject* canvas) {
   // Desktop: a click on the free area without a drag deletes (left) or adds (right).
   touch->mouse_left_click.push_back(Act("Game", "DelCube"));
   touch->mouse_right_click.push_back(Act("Game", "AddCube"));
-  kit::IconButton("Crosshair", p, {0.5f, 0.5f}, {0, 0}, 48, "crosshair", {1, 1, 1, 0.9f})->raycastTarget = false;
+  Image* crosshair = kit::IconButton("Crosshair", p, {0.5f, 0.5f}, {0, 0}, 48, "crosshair", {1, 1, 1, 0.9f});
+  crosshair->raycastTarget = false;
 
   // The thumb controls sit on one screen-wide panel, the parent of btn_left: the side switch
   // mirrors that panel about the screen's centre, so the pad and the actions change sides
@@ -132,6 +133,7 @@ void BuildRunningPanel(GameObject* canvas) {
   mi->b_run = run;
   mi->switch_steering_button = sw->gameObject();
   (void)down;
+  return crosshair;
 }
 
 GameObject* BuildExitPanel(GameObject* canvas) {
@@ -145,11 +147,11 @@ GameObject* BuildExitPanel(GameObject* canvas) {
 
 }  // namespace
 
-void BuildGameCanvas(Light* light) {
+Image* BuildGameCanvas(Light* light) {
   GameObject* canvas = CreateCanvasObject();
   Options* options = nullptr;
   BuildTitlePanel(canvas, light, &options);
-  BuildRunningPanel(canvas);
+  Image* crosshair = BuildRunningPanel(canvas);
   GameObject* exit = BuildExitPanel(canvas);
 
   GameObject* msg = kit::Panel("pnl_message", canvas, {0.04f, 0.05f, 0.08f, 0.8f});
@@ -178,6 +180,7 @@ void BuildGameCanvas(Light* light) {
   ui->inventory_bar_parents = {bar_home, bar_inv};
   (void)exit;
   (void)options;
+  return crosshair;
 }
 
 }  // namespace by

@@ -155,11 +155,13 @@ void BuildGameScene() {
   cm->chunks_transform = chunks;
   cm->spawn_pace_secs = kWorld.spawn_pace_secs;
   cm->chunks_by_chunks = kWorld.chunks_by_chunks;
-  game->AddComponent<AddDelCubes>();
+  auto* edits = game->AddComponent<AddDelCubes>();
+  edits->ray_length = 8.0f;
+  edits->add_distance = 1.2f;  // never into the cell beside the player's legs
   auto* sb = game->AddComponent<SingleBlocks>();
   sb->meshes = LoadSingleBlockMeshes();
 
-  BuildGameCanvas(light);
+  edits->img_crosshair = BuildGameCanvas(light);
 }
 
 }  // namespace by

@@ -6,5 +6,7 @@ void RegisterScenes();
 void BuildInitScene();
 void BuildGameScene();
 class Light;
-void BuildGameCanvas(Light* light);
+class Image;
+// Builds the canvas; returns the crosshair the aim goes through.
+Image* BuildGameCanvas(Light* light);
 }  // namespace by
