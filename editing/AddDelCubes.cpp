@@ -106,6 +106,15 @@ void AddDelCubes::RegisterActions() {
       Log::Write("AddCubeAt: expected \"x y z\", got \"" + arg + "\"");
     }
   });
+  RegisterAction("RotateCubeAt", [this](const std::string& arg) {
+    auto w = Words(arg);
+    int x, y, z;
+    if (w.size() == 3 && ParseInt(w[0], x) && ParseInt(w[1], y) && ParseInt(w[2], z)) {
+      RotateCubeAt(x, y, z);
+    } else {
+      Log::Write("RotateCubeAt: expected \"x y z\", got \"" + arg + "\"");
+    }
+  });
   RegisterAction("BoxOfCubes", [this](const std::string& arg) {
     auto w = Words(arg);
     float v[6];
@@ -324,6 +333,19 @@ void AddDelCubes::RotateCube() {
   int x = X(cc.cell), y = Y(cc.cell), z = Z(cc.cell);
   chunk->BlockRotate(x, y, z);
   DoChange(cc.cell, origin, chunk->GetBlocks(x, y, z), chunk->GetBlocksRot(x, y, z));
+  chunk->RebuildMesh();
+}
+
+void AddDelCubes::RotateCubeAt(int wx, int wy, int wz) {
+  GameCore* core = GameCore::instance;
+  if (!core) return;
+  ChunkCell cc;
+  if (!SplitCell(Vector3(wx, wy, wz), core->chunk_x_size, core->chunk_z_size, cc)) return;
+  Chunk* chunk = FindChunk(cc.origin);
+  if (!chunk || !InGrid(*chunk, cc.cell)) return;
+  int x = X(cc.cell), y = Y(cc.cell), z = Z(cc.cell);
+  chunk->BlockRotate(x, y, z);
+  DoChange(cc.cell, cc.origin, chunk->GetBlocks(x, y, z), chunk->GetBlocksRot(x, y, z));
   chunk->RebuildMesh();
 }
 

@@ -66,6 +66,8 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   void DelCube();
   // Turns the aimed chunk block a quarter (codes 0, 1, 2, 3, 0).
   void RotateCube();
+  // Turns the block in world cell (x, y, z) a quarter turn, as the aimed turn does; no aim.
+  void RotateCubeAt(int x, int y, int z);
 
   // The aim: the ray from the main camera through the crosshair, of ray_length; in the
   // builder's edit mode through the pointer and five times as long. False without a main
