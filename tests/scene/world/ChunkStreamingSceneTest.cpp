@@ -152,6 +152,10 @@ TEST_F(ChunkStreamingSceneTest, MovingInsideACellChangesNothingAndARefreshListsO
   std::vector<Ref<GameObject>> chunks;
   for (GameObject* g : RT().FindGameObjectsWithTag("Chunk")) chunks.push_back(g);
   ASSERT_EQ(chunks.size(), 13u);
+  // Two chunks go missing behind the streamer's back: a move inside the cell does not
+  // notice, since it is no refresh.
+  DestroyImmediate(RT().Find("50 0"));
+  DestroyImmediate(RT().Find("25 0"));
   ForgetCreated();
   const float y = player->transform.position().y;
   for (Vector3 p : {Vector3(0.0f, y, 24.99f), Vector3(24.99f, y, 0.0f), Vector3(12.5f, y, 12.5f)}) {
@@ -161,13 +165,10 @@ TEST_F(ChunkStreamingSceneTest, MovingInsideACellChangesNothingAndARefreshListsO
     EXPECT_TRUE(streamer->chunk_spawn_list.empty());
     EXPECT_EQ(streamer->previous_chunk, Vector3(0.0f));
   }
-  for (auto& r : chunks) EXPECT_TRUE(r);
   EXPECT_TRUE(created.empty());
+  EXPECT_EQ(ChunkNames().size(), 11u);
 
-  // A refresh with nothing moved lists exactly the chunks that went missing.
-  DestroyImmediate(RT().Find("50 0"));
-  DestroyImmediate(RT().Find("25 0"));
-  ForgetCreated();
+  // A refresh with nothing moved lists exactly the chunks that are missing, nearest first.
   streamer->need_refresh = true;
   Frames(5);
   EXPECT_EQ(created, (std::vector<std::string>{"25 0", "50 0"}));
