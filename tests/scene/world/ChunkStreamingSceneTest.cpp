@@ -196,3 +196,17 @@ TEST_F(ChunkStreamingSceneTest, NothingIsMadeOrDroppedWhileNoWorldRuns) {
   Frames(10);
   EXPECT_EQ(ChunkNames(), before);
 }
+
+TEST_F(ChunkStreamingSceneTest, AnEmptyWorldLeftRunningHoldsItsCircleAndThePlayerStandsOnIt) {
+  // The scene's own pace, and long enough for the player to fall from the start point and land.
+  StartEmptyWorld();
+  Frames(600);
+  const Names circle{"0 0",    "25 0",  "-25 0",   "0 25",  "0 -25", "25 25", "25 -25",
+                     "-25 25", "-25 -25", "50 0", "-50 0", "0 50",  "0 -50"};
+  EXPECT_EQ(ChunkNames(), circle);
+  EXPECT_EQ(RT().FindGameObjectsWithTag("Chunk").size(), 13u);
+  const Vector3 p = player->transform.position();
+  EXPECT_EQ(Vector2(p.x, p.z), Vector2(0, 0));
+  EXPECT_GT(p.y, 5.0f);
+  EXPECT_LT(p.y, 40.0f) << "the player came down onto the ground";
+}
