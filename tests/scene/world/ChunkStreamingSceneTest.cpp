@@ -200,7 +200,16 @@ TEST_F(ChunkStreamingSceneTest, NothingIsMadeOrDroppedWhileNoWorldRuns) {
 TEST_F(ChunkStreamingSceneTest, AnEmptyWorldLeftRunningHoldsItsCircleAndThePlayerStandsOnIt) {
   // The scene's own pace, and long enough for the player to fall from the start point and land.
   StartEmptyWorld();
-  Frames(600);
+  // At most one chunk per spawn pace: 0.05 s is three frames of 1/60 s.
+  ASSERT_NEAR(streamer->spawn_pace_secs, 0.05f, 1e-6f);
+  std::vector<int> made_at;
+  for (int f = 0; f < 600; ++f) {
+    const size_t before = created.size();
+    Frame();
+    if (created.size() > before) made_at.push_back(f);
+    EXPECT_LE(created.size(), before + 1);
+  }
+  for (size_t i = 1; i < made_at.size(); ++i) EXPECT_GE(made_at[i] - made_at[i - 1], 3) << i;
   const Names circle{"0 0",    "25 0",  "-25 0",   "0 25",  "0 -25", "25 25", "25 -25",
                      "-25 25", "-25 -25", "50 0", "-50 0", "0 50",  "0 -50"};
   EXPECT_EQ(ChunkNames(), circle);
@@ -209,4 +218,17 @@ TEST_F(ChunkStreamingSceneTest, AnEmptyWorldLeftRunningHoldsItsCircleAndThePlaye
   EXPECT_EQ(Vector2(p.x, p.z), Vector2(0, 0));
   EXPECT_GT(p.y, 5.0f);
   EXPECT_LT(p.y, 40.0f) << "the player came down onto the ground";
+}
+
+TEST_F(ChunkStreamingSceneTest, AfterTheApplicationQuitsNoChunkIsMade) {
+  StartWorld(5);
+  FramesUntilChunks(13);
+  RT().Quit();
+  DestroyImmediate(RT().Find("0 0"));
+  ForgetCreated();
+  streamer->need_refresh = true;
+  Frames(10);
+  EXPECT_EQ(streamer->chunk_spawn_list.size(), 1u) << "still listed, never made";
+  EXPECT_TRUE(created.empty());
+  EXPECT_EQ(RT().Find("0 0"), nullptr);
 }
