@@ -232,3 +232,31 @@ TEST_F(ChunkStreamingSceneTest, AfterTheApplicationQuitsNoChunkIsMade) {
   EXPECT_TRUE(created.empty());
   EXPECT_EQ(RT().Find("0 0"), nullptr);
 }
+
+TEST_F(ChunkStreamingSceneTest, AJumpAcrossTheWorldReplacesTheCircleAroundTheNewCell) {
+  struct Case {
+    float x, z;
+    int cx, cz;  // the new cell's origin
+  };
+  const Case cases[] = {{1012, 1012, 1000, 1000}, {-13, -13, -25, -25}, {-40, 30, -50, 25}, {30, -60, 25, -75}};
+  StartWorld(5, Vector3(12, 40, 12));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(Chunk::ChunkName(c.cx, c.cz));
+    FramesUntilChunks(13);
+    Frames(3);
+    ForgetCreated();
+    PutPlayer(Vector3(c.x, 40, c.z));
+    Frame();
+    Names circle;
+    for (int i = -2; i <= 2; ++i)
+      for (int j = -2; j <= 2; ++j)
+        if (i * i + j * j <= 4) circle.insert(Chunk::ChunkName(c.cx + 25 * i, c.cz + 25 * j));
+    // Only chunks of the new circle outlive the frame of the jump.
+    for (const std::string& n : ChunkNames()) EXPECT_TRUE(circle.count(n)) << n;
+    FramesUntilChunks(13);
+    Frames(10);
+    EXPECT_EQ(ChunkNames(), circle);
+    ASSERT_FALSE(created.empty());
+    EXPECT_EQ(created.front(), Chunk::ChunkName(c.cx, c.cz));
+  }
+}
