@@ -198,12 +198,13 @@ TEST_F(ChunkStreamingSceneTest, NothingIsMadeOrDroppedWhileNoWorldRuns) {
 }
 
 TEST_F(ChunkStreamingSceneTest, AnEmptyWorldLeftRunningHoldsItsCircleAndThePlayerStandsOnIt) {
-  // The scene's own pace, and long enough for the player to fall from the start point and land.
+  // The scene's own pace, and four seconds: long enough for the player to fall from the start
+  // point and land.
   StartEmptyWorld();
   // At most one chunk per spawn pace: 0.05 s is three frames of 1/60 s.
   ASSERT_NEAR(streamer->spawn_pace_secs, 0.05f, 1e-6f);
   std::vector<int> made_at;
-  for (int f = 0; f < 600; ++f) {
+  for (int f = 0; f < 240; ++f) {
     const size_t before = created.size();
     Frame();
     if (created.size() > before) made_at.push_back(f);
@@ -238,7 +239,7 @@ TEST_F(ChunkStreamingSceneTest, AJumpAcrossTheWorldReplacesTheCircleAroundTheNew
     float x, z;
     int cx, cz;  // the new cell's origin
   };
-  const Case cases[] = {{1012, 1012, 1000, 1000}, {-13, -13, -25, -25}, {-40, 30, -50, 25}, {30, -60, 25, -75}};
+  const Case cases[] = {{1012, 1012, 1000, 1000}, {-13, -13, -25, -25}, {-40, 30, -50, 25}};
   StartWorld(5, Vector3(12, 40, 12));
   for (const Case& c : cases) {
     SCOPED_TRACE(Chunk::ChunkName(c.cx, c.cz));

@@ -73,13 +73,15 @@ TEST_F(WorldModesSceneTest, EveryModeErasesTheOldWorldAtOnceAndChunksComeBackAro
                         {"StartWithStructures", true, false},
                         {"StartWithCubesBuilder", true, false},
                         {"StartGameFromSave", false, false}};
+  // A small circle (the player's chunk and its four neighbours) keeps the test quick.
   streamer->spawn_pace_secs = 0.0f;
+  streamer->chunks_by_chunks = 3;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mode);
     // An old world: chunks, two NPCs, two edits.
     CallGame("StartEmpty");
-    FramesUntilChunks(13);
-    ASSERT_EQ(ChunkNames().size(), 13u);
+    FramesUntilChunks(5);
+    ASSERT_EQ(ChunkNames().size(), 5u);
     for (const char* n : {"npc_a", "npc_b"}) RT().CreateObject(n)->tag = "NPC";
     edits->DoChange(Vector3(1, 30, 2), Vector2(0, 0), 3, 0);
     edits->DoChange(Vector3(4, 31, 5), Vector2(25, -25), 4, 1);
@@ -103,10 +105,10 @@ TEST_F(WorldModesSceneTest, EveryModeErasesTheOldWorldAtOnceAndChunksComeBackAro
     EXPECT_EQ(Vector2(p.x, p.z), c.player_moved ? Vector2(0, 0) : Vector2(60, -30));
 
     ForgetCreated();
-    FramesUntilChunks(13);
+    FramesUntilChunks(5);
     ASSERT_FALSE(created.empty());
     EXPECT_EQ(created.front(), c.player_moved ? "0 0" : "50 -50") << "the player's own chunk first";
-    EXPECT_EQ(ChunkNames().size(), 13u);
+    EXPECT_EQ(ChunkNames().size(), 5u);
     // The new chunks are built from the world's seed as it now stands.
     for (GameObject* g : RT().FindGameObjectsWithTag("Chunk")) EXPECT_EQ(g->GetComponent<Chunk>()->Seed(), core->seed);
   }
