@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <utility>
 
 #include "world/Chunk.h"
 #include "world/GameCore.h"
@@ -50,12 +51,22 @@ void ChunkManager::Refresh() {
       if (!RT().Find(name)) chunk_spawn_list.push_back(c);
     }
   }
-  // Nearest first. Equal distances keep the candidate order, so runs repeat exactly.
+  // Nearest first; equal distances keep the candidate order, so runs repeat exactly. Sorted
+  // as (squared distance, candidate index) keys: GCC 12 at -O3 miscompiles std::stable_sort
+  // over glm vectors (it read the uninitialised merge buffer and left a garbage origin in the
+  // list, so release builds made a chunk at a nonsense place).
   const Vector3 cc = current_chunk;
-  std::stable_sort(chunk_spawn_list.begin(), chunk_spawn_list.end(), [&](const Vector3& a, const Vector3& b) {
-    Vector3 da = a - cc, db = b - cc;
-    return glm::dot(da, da) < glm::dot(db, db);
-  });
+  std::vector<std::pair<float, size_t>> keys;
+  keys.reserve(chunk_spawn_list.size());
+  for (size_t k = 0; k < chunk_spawn_list.size(); ++k) {
+    Vector3 d = chunk_spawn_list[k] - cc;
+    keys.emplace_back(glm::dot(d, d), k);
+  }
+  std::sort(keys.begin(), keys.end());
+  std::vector<Vector3> sorted;
+  sorted.reserve(keys.size());
+  for (const auto& key : keys) sorted.push_back(chunk_spawn_list[key.second]);
+  chunk_spawn_list = std::move(sorted);
   // Cut at the circle of R chunk widths.
   const float limit = static_cast<float>(R) * sx;
   auto beyond = std::find_if(chunk_spawn_list.begin(), chunk_spawn_list.end(),

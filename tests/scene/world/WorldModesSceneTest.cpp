@@ -1,0 +1,115 @@
+// The world modes in the real game scene: each erases the old world at once (chunks, NPCs,
+// the change log) and the streamer brings chunks back around the player; an empty world
+// draws and logs its seed and drops the player at its start point.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "tests/scene/GameSceneFixture.h"
+
+using namespace by;
+using namespace by::test;
+
+namespace {
+
+class WorldModesSceneTest : public GameSceneTest {
+ protected:
+  void CallGame(const std::string& action) {
+    std::string err;
+    ASSERT_TRUE(RT().CallAction("Game", action, "", &err)) << err;
+  }
+};
+
+}  // namespace
+
+TEST_F(WorldModesSceneTest, EmptyWorldSeedsAreDrawnFromZeroTo99999AndLogged) {
+  std::set<int> seeds;
+  for (int i = 0; i < 300; ++i) {
+    CallGame("StartEmpty");
+    ASSERT_GE(core->seed, 0);
+    ASSERT_LT(core->seed, 100000);
+    ASSERT_FALSE(Log::Lines().empty());
+    EXPECT_EQ(Log::Lines().back(), "seed: " + std::to_string(core->seed));
+    seeds.insert(core->seed);
+  }
+  EXPECT_GT(seeds.size(), 250u) << "each new world draws a fresh seed";
+  EXPECT_EQ(GlobalVars::gamestate, GlobalVars::GAME_RUNNING);
+}
+
+TEST_F(WorldModesSceneTest, AnEmptyWorldDropsThePlayerAtTheStartPointFacingNorth) {
+  player->transform.SetPosition(Vector3(70, 12, -40));
+  player->transform.SetRotation(Euler(10, 200, 5));
+  CallGame("StartEmpty");
+  EXPECT_EQ(player->transform.position(), Vector3(0, 40, 0));
+  const Quaternion q = player->transform.rotation();
+  EXPECT_NEAR(std::abs(q.w), 1.0f, 1e-6f);
+}
+
+TEST_F(WorldModesSceneTest, FlatCentreOverrideDecidesWhetherAnEmptyWorldKeepsTheFlatCentre) {
+  struct Case {
+    bool override_set, structure_first, flat_after;
+  };
+  const Case cases[] = {{false, true, false}, {false, false, false}, {true, true, true}, {true, false, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "override " << c.override_set << " structure first " << c.structure_first);
+    core->flat_center = false;
+    core->flat_center_override = c.override_set;
+    if (c.structure_first) {
+      CallGame("StartWithStructures");
+      ASSERT_TRUE(core->flat_center);
+    }
+    CallGame("StartEmpty");
+    EXPECT_EQ(core->flat_center, c.flat_after);
+  }
+}
+
+TEST_F(WorldModesSceneTest, EveryModeErasesTheOldWorldAtOnceAndChunksComeBackAroundThePlayer) {
+  struct Case {
+    const char* mode;
+    bool flat_after;
+    bool player_moved;  // to the empty world's start point
+  };
+  const Case cases[] = {{"StartEmpty", false, true},
+                        {"StartWithStructures", true, false},
+                        {"StartWithCubesBuilder", true, false},
+                        {"StartGameFromSave", false, false}};
+  // A small circle (the player's chunk and its four neighbours) keeps the test quick.
+  streamer->spawn_pace_secs = 0.0f;
+  streamer->chunks_by_chunks = 3;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    // An old world: chunks, two NPCs, two edits.
+    CallGame("StartEmpty");
+    FramesUntilChunks(5);
+    ASSERT_EQ(ChunkNames().size(), 5u);
+    for (const char* n : {"npc_a", "npc_b"}) RT().CreateObject(n)->tag = "NPC";
+    edits->DoChange(Vector3(1, 30, 2), Vector2(0, 0), 3, 0);
+    edits->DoChange(Vector3(4, 31, 5), Vector2(25, -25), 4, 1);
+    ASSERT_EQ(edits->changes.size(), 2u);
+
+    PutPlayer(Vector3(60, 40, -30));  // in the cell of origin (50, -50)
+    const int old_seed = core->seed;
+    Log::Clear();
+    CallGame(c.mode);
+    // Gone before the next frame, not at its end.
+    EXPECT_TRUE(RT().FindGameObjectsWithTag("Chunk").empty());
+    EXPECT_TRUE(RT().FindGameObjectsWithTag("NPC").empty());
+    EXPECT_EQ(edits->changes.size(), 0u);
+    EXPECT_TRUE(streamer->need_refresh);
+    EXPECT_EQ(GlobalVars::gamestate, GlobalVars::GAME_RUNNING);
+    EXPECT_EQ(core->flat_center, c.flat_after);
+    if (std::string(c.mode) == "StartGameFromSave") {
+      EXPECT_TRUE(Log::Contains("seed: " + std::to_string(old_seed)));
+    }
+    const Vector3 p = player->transform.position();
+    EXPECT_EQ(Vector2(p.x, p.z), c.player_moved ? Vector2(0, 0) : Vector2(60, -30));
+
+    ForgetCreated();
+    FramesUntilChunks(5);
+    ASSERT_FALSE(created.empty());
+    EXPECT_EQ(created.front(), c.player_moved ? "0 0" : "50 -50") << "the player's own chunk first";
+    EXPECT_EQ(ChunkNames().size(), 5u);
+    // The new chunks are built from the world's seed as it now stands.
+    for (GameObject* g : RT().FindGameObjectsWithTag("Chunk")) EXPECT_EQ(g->GetComponent<Chunk>()->Seed(), core->seed);
+  }
+}
