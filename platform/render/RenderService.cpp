@@ -18,6 +18,22 @@
 namespace by {
 
 namespace {
+// Orders draw items by distance (sign -1: far first), equal distances in list order. Sorted
+// through (key, index) pairs: GCC 12 at -O3 miscompiles std::stable_sort over types holding
+// GLM values built with GLM_FORCE_CTOR_INIT (uninitialised reads, lost entries).
+void SortByDistance(std::vector<DrawItem>& items, float sign) {
+  std::vector<std::pair<float, size_t>> keys(items.size());
+  for (size_t i = 0; i < items.size(); ++i) keys[i] = {sign * items[i].distance, i};
+  std::sort(keys.begin(), keys.end());
+  std::vector<DrawItem> sorted;
+  sorted.reserve(items.size());
+  for (auto& k : keys) sorted.push_back(items[k.second]);
+  items.swap(sorted);
+}
+}  // namespace
+
+
+namespace {
 
 // Six planes (a, b, c, d) with a point inside when a x + b y + c z + d >= 0.
 struct Frustum {
@@ -188,11 +204,9 @@ FrameData RenderService::BuildFrame() const {
     (translucent ? f.translucent : f.opaque).push_back(d);
   }
   // Translucent surfaces far to near so nearer water blends over farther water.
-  std::stable_sort(f.translucent.begin(), f.translucent.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.distance > b.distance; });
+  SortByDistance(f.translucent, -1.0f);
   // Solid surfaces near to far lets the depth test reject hidden pixels early.
-  std::stable_sort(f.opaque.begin(), f.opaque.end(),
-                   [](const DrawItem& a, const DrawItem& b) { return a.distance < b.distance; });
+  SortByDistance(f.opaque, 1.0f);
   return f;
 }
 
