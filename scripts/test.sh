@@ -1,13 +1,22 @@
 #!/usr/bin/env bash
-# Builds the test configuration (AddressSanitizer + UndefinedBehaviorSanitizer) and runs
-# every test: unit, headless scene and end-to-end runs of the real binary.
+# Builds and runs every test — unit, headless scene and end-to-end runs of the real binary —
+# twice: under AddressSanitizer + UndefinedBehaviorSanitizer (build/test), and as the optimised
+# release build players get (build/release-test), since some faults show only at -O3.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
-BUILD=build/test
-cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DBY_SANITIZE=ON -DBY_BUILD_BENCH=OFF >/dev/null
-cmake --build "$BUILD" -j"$(nproc)"
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
-ctest --test-dir "$BUILD" -j"$(nproc)" --output-on-failure --timeout 300
+status=0
+run() {  # run NAME BUILD-DIR CMAKE-ARGS...
+  local name="$1" dir="$2"
+  shift 2
+  echo "== $name"
+  cmake -S . -B "$dir" -G Ninja -DBY_BUILD_BENCH=OFF "$@" >/dev/null
+  cmake --build "$dir" -j"$(nproc)"
+  ctest --test-dir "$dir" -j"$(nproc)" --output-on-failure --timeout 300 || status=1
+}
+run "sanitizers" build/test -DCMAKE_BUILD_TYPE=Debug -DBY_SANITIZE=ON
+run "release" build/release-test -DCMAKE_BUILD_TYPE=Release
+exit $status

@@ -97,7 +97,19 @@ void GameObject::AttachBehaviour(std::unique_ptr<Behaviour> b) {
 
 Runtime::Runtime() { slots_.resize(1); }  // slot 0 means "no object"
 
-Runtime::~Runtime() { Teardown(); }
+// At process exit other statics may already be gone, so the last runtime frees its objects
+// without running their hooks; Reset() is the orderly way down.
+Runtime::~Runtime() {
+  for (auto& r : routines_)
+    if (r.h) r.h.destroy();
+  routines_.clear();
+  if (services_started_) StopServices();
+  templates_.clear();
+  objects_.clear();
+  removed_.clear();
+  removed_behaviours_.clear();
+  services_.clear();
+}
 
 void Runtime::Teardown() {
   for (auto& r : routines_)
