@@ -4,6 +4,8 @@
 // line per figure after the table. Never fails a run.
 #include <benchmark/benchmark.h>
 
+#include "bench/BudgetReport.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -154,32 +156,15 @@ void BM_BoxFill20(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxFill20)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
-class BudgetReporter : public benchmark::ConsoleReporter {
- public:
-  BudgetReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> median;  // in each benchmark's own unit
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        median[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-};
-
-void Budget(const char* name, double figure, const char* unit, double limit) {
-  std::printf("budget: %s %.2f %s <= %g %s %s\n", name, figure, unit, limit, unit,
-              figure <= limit ? "ok" : "over");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  BudgetReporter reporter;
+  by::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto get = [&](const char* n) {
-    auto it = reporter.median.find(n);
-    return it == reporter.median.end() ? -1.0 : it->second;
+  auto get = [&](const char* n) { return reporter.Median(n); };
+  auto Budget = [](const char* name, double figure, const char* unit, double limit) {
+    by::bench::PrintBudget(name, figure, unit, limit, 2);
   };
   if (get("BM_SingleEdit") >= 0) Budget("single_block_edit", get("BM_SingleEdit") / 1000.0, "ms", 2);
   if (get("BM_DoChange100k") >= 0) Budget("do_change_100k_log", get("BM_DoChange100k"), "us", 2);

@@ -5,6 +5,8 @@
 // Never fails a run.
 #include <benchmark/benchmark.h>
 
+#include "bench/BudgetReport.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -135,33 +137,14 @@ void BM_FrameWithNewChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameWithNewChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Keeps the median of each repeated benchmark for the budget lines.
-class BudgetReporter : public benchmark::ConsoleReporter {
- public:
-  // No colour codes: the budget lines that follow the table must start the line.
-  BudgetReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> median_us;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        median_us[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-};
-
-void Budget(const char* name, double figure, const char* unit, double limit) {
-  std::printf("budget: %s %.1f %s <= %g %s %s\n", name, figure, unit, limit, unit,
-              figure <= limit ? "ok" : "over");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  BudgetReporter reporter;
+  by::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto it = reporter.median_us.find("BM_HeadlessFrame13Chunks");
-  if (it != reporter.median_us.end()) Budget("headless_frame_13_chunks", it->second, "us", 2000);
+  double frame_us = reporter.Median("BM_HeadlessFrame13Chunks");
+  if (frame_us >= 0) by::bench::PrintBudget("headless_frame_13_chunks", frame_us, "us", 2000);
   delete g_game;
   g_game = nullptr;
   benchmark::Shutdown();

@@ -2,6 +2,8 @@
 // per cell). Terrain of a whole chunk has 30 us; the noise may use half of it.
 #include <benchmark/benchmark.h>
 
+#include "bench/BudgetReport.h"
+
 #include <cstdio>
 #include <string>
 
@@ -26,30 +28,14 @@ void BM_PerlinNoiseChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_PerlinNoiseChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps the medians for the budget lines.
-class BudgetReporter : public benchmark::ConsoleReporter {
- public:
-  double chunk_us = -1;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    for (const Run& r : runs)
-      if (r.aggregate_name == "median" && r.run_name.function_name == "BM_PerlinNoiseChunk")
-        chunk_us = r.GetAdjustedRealTime();  // in the benchmark's unit, us
-    ConsoleReporter::ReportRuns(runs);
-  }
-};
-
-void Budget(const char* name, double figure, const char* unit, double limit) {
-  std::printf("budget: %s %.1f %s <= %g %s %s\n", name, figure, unit, limit, unit,
-              figure <= limit ? "ok" : "over");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  BudgetReporter reporter;
+  by::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
-  if (reporter.chunk_us >= 0) Budget("terrain_chunk_noise", reporter.chunk_us, "us", 15);
+  double chunk_us = reporter.Median("BM_PerlinNoiseChunk");
+  if (chunk_us >= 0) by::bench::PrintBudget("terrain_chunk_noise", chunk_us, "us", 15);
   return 0;
 }

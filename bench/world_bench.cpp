@@ -3,6 +3,8 @@
 // Prints one budget line per figure after the table. Never fails a run.
 #include <benchmark/benchmark.h>
 
+#include "bench/BudgetReport.h"
+
 #include <algorithm>
 #include <cstdio>
 #include <map>
@@ -118,34 +120,16 @@ void BM_ReplayChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-// Keeps the median of each repeated benchmark for the budget lines.
-class BudgetReporter : public benchmark::ConsoleReporter {
- public:
-  // No colour codes: the budget lines that follow the table must start the line.
-  BudgetReporter() : ConsoleReporter(OO_Tabular) {}
-  std::map<std::string, double> median_us;
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& r : runs)
-      if (r.run_type == Run::RT_Aggregate && r.aggregate_name == "median")
-        median_us[r.run_name.function_name] = r.GetAdjustedRealTime();
-  }
-};
-
-void Budget(const char* name, double figure, const char* unit, double limit) {
-  std::printf("budget: %s %.1f %s <= %g %s %s\n", name, figure, unit, limit, unit,
-              figure <= limit ? "ok" : "over");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  BudgetReporter reporter;
+  by::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
-  auto get = [&](const char* n) {
-    auto it = reporter.median_us.find(n);
-    return it == reporter.median_us.end() ? -1.0 : it->second;
+  auto get = [&](const char* n) { return reporter.Median(n); };
+  using by::bench::PrintBudget;
+  auto Budget = [](const char* name, double figure, const char* unit, double limit) {
+    PrintBudget(name, figure, unit, limit);
   };
   Chunk* c = W().NewChunk(0, 0);
   double cells = static_cast<double>(c->SizeX()) * c->SizeY() * c->SizeZ();
