@@ -97,24 +97,19 @@ void AddDelCubes::RegisterActions() {
       Log::Write("SetCurrentBlock: no block \"" + arg + "\"");
     }
   });
-  RegisterAction("AddCubeAt", [this](const std::string& arg) {
-    auto w = Words(arg);
-    int x, y, z;
-    if (w.size() == 3 && ParseInt(w[0], x) && ParseInt(w[1], y) && ParseInt(w[2], z)) {
-      AddCube(x, y, z);
-    } else {
-      Log::Write("AddCubeAt: expected \"x y z\", got \"" + arg + "\"");
-    }
-  });
-  RegisterAction("RotateCubeAt", [this](const std::string& arg) {
-    auto w = Words(arg);
-    int x, y, z;
-    if (w.size() == 3 && ParseInt(w[0], x) && ParseInt(w[1], y) && ParseInt(w[2], z)) {
-      RotateCubeAt(x, y, z);
-    } else {
-      Log::Write("RotateCubeAt: expected \"x y z\", got \"" + arg + "\"");
-    }
-  });
+  // The edits at a world cell given as "x y z".
+  auto at_cell = [](const char* name, void (AddDelCubes::*edit)(int, int, int), AddDelCubes* self) {
+    return [name, edit, self](const std::string& arg) {
+      auto w = Words(arg);
+      int x, y, z;
+      if (w.size() == 3 && ParseInt(w[0], x) && ParseInt(w[1], y) && ParseInt(w[2], z))
+        (self->*edit)(x, y, z);
+      else
+        Log::Write(std::string(name) + ": expected \"x y z\", got \"" + arg + "\"");
+    };
+  };
+  RegisterAction("AddCubeAt", at_cell("AddCubeAt", static_cast<void (AddDelCubes::*)(int, int, int)>(&AddDelCubes::AddCube), this));
+  RegisterAction("RotateCubeAt", at_cell("RotateCubeAt", &AddDelCubes::RotateCubeAt, this));
   RegisterAction("BoxOfCubes", [this](const std::string& arg) {
     auto w = Words(arg);
     float v[6];
