@@ -30,7 +30,7 @@ SteeringButton* Steer(const char* name, GameObject* parent, Vector2 anchor, Vect
 void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   GameObject* p = kit::Panel("pnl_title", canvas, {0.06f, 0.09f, 0.14f, 0.55f});
   kit::Label("txt_title", p, {0.5f, 0.80f}, {0, 0}, {900, 120}, "Blockyard", 96);
-  kit::Label("txt_tagline", p, {0.5f, 0.69f}, {0, 0}, {900, 50}, "an endless world to build in", 30,
+  kit::Label("txt_tagline", p, {0.5f, 0.655f}, {0, 0}, {900, 50}, "an endless world to build in", 30,
              TextAnchor::MiddleCenter, {0.85f, 0.92f, 1.0f, 0.95f});
   const Vector2 size{360, 76};
   auto* nw = kit::TextButton("btn_new_world", p, {0.5f, 0.53f}, {0, 0}, size, "New world", Act("Game", "StartEmpty"));
@@ -44,6 +44,8 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   auto* ld = kit::TextButton("btn_load", p, {0.5f, 0.29f}, {0, 0}, size, "Load saved world",
                              Act("Game", "StartGameFromSave"), kit::kButtonAltColor);
   ld->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
+  // Enabled once a saved world exists; this build does not save worlds yet.
+  ld->interactable = false;
 
   // Options along the bottom.
   auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0.1f}, {-250, 0}, {300, 60}, "Shadows: on",
