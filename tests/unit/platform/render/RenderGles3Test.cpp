@@ -16,6 +16,10 @@
 #include "platform/render/Window.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasService.h"
+#include "platform/ui/RectTransform.h"
+#include "platform/ui/Text.h"
 
 namespace by {
 namespace {
@@ -350,6 +354,38 @@ TEST_P(RenderGles3Test, CanvasQuadsUseBottomLeftPixelsAndTextureOrigin) {
   ExpectNear(pixel(20, 26), {0, 0, 255}, 1, "upper half blue");
   ExpectNear(pixel(310, 235), {(kSky.r + 255) / 2, (kSky.g + 255) / 2, (kSky.b + 255) / 2}, 3, "blended");
   EXPECT_TRUE(CurrentUiDrawList().cmds.empty()) << "the list is cleared once drawn";
+}
+
+TEST_P(RenderGles3Test, CanvasTextDrawsItsGlyphsInItsColour) {
+  GameObject* canvas = CreateCanvasObject();
+  GameObject* label = CreateUiObject("label", canvas);
+  auto* rt = RectTransform::Of(label);
+  rt->sizeDelta = {600, 200};
+  auto* text = label->AddComponent<Text>();
+  text->text = "HHH";
+  text->fontSize = 160;
+  text->alignment = TextAnchor::MiddleCenter;
+  text->color = {0, 0, 0, 1};
+  Canvas::Current()->Layout();
+  CanvasService::FillDrawList(CurrentUiDrawList());
+  Draw();
+  Rect r = rt->GetScreenRect();
+  int dark = 0, sky = 0, other = 0;
+  for (int y = static_cast<int>(r.y); y < static_cast<int>(r.y + r.height); ++y)
+    for (int x = static_cast<int>(r.x); x < static_cast<int>(r.x + r.width); ++x) {
+      if (x < 0 || y < 0 || x >= w_ || y >= h_) continue;
+      const uint8_t* c = &pixels_[(static_cast<size_t>(y) * w_ + x) * 4];
+      Rgb p{c[0], c[1], c[2]};
+      if (Luma(p) < 30) ++dark;
+      else if (std::abs(p.r - kSky.r) < 4 && std::abs(p.b - kSky.b) < 4) ++sky;
+      else ++other;
+    }
+  // The letters cover part of their rectangle in black; the rest shows the scene behind.
+  EXPECT_GT(dark, 200) << "glyph pixels";
+  EXPECT_GT(sky + other, dark) << "space between and around the letters";
+  // Nothing of the text outside its rectangle: the corner pixel is plain sky.
+  const uint8_t* corner = &pixels_[(static_cast<size_t>(h_ - 2) * w_ + 2) * 4];
+  ExpectNear({corner[0], corner[1], corner[2]}, kSky, 3, "sky at the corner");
 }
 
 TEST_P(RenderGles3Test, ObjectsShowVertexColoursAndNoGlErrors) {
