@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Blockyard builds with, when any is missing.
-# Runs apt-get as root, or through sudo when started by another user.
+# Runs apt-get as root, or through sudo when started by another user. Extra package names
+# given as arguments are wanted too (scripts/fuzz.sh asks for clang and libFuzzer this way).
 set -euo pipefail
 PKGS=(cmake ninja-build g++ pkg-config libsdl2-dev libsdl2-mixer-dev libbullet-dev libglm-dev
       libstb-dev libgles-dev libegl-dev libegl-mesa0 libgl1-mesa-dri fonts-dejavu-core
-      googletest libgtest-dev libbenchmark-dev xvfb xauth python3)
+      googletest libgtest-dev libbenchmark-dev xvfb xauth python3 "$@")
 missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
