@@ -8,7 +8,8 @@ cd "$(dirname "$0")/.."
 scripts/deps.sh clang libclang-rt-14-dev
 SECONDS_EACH="${1:-30}"
 shift || true
-BUILD="$PWD/build/fuzz"
+SRC="$PWD"
+BUILD="$SRC/build/fuzz"
 cmake -S . -B "$BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_C_COMPILER=clang \
   -DCMAKE_CXX_COMPILER=clang++ -DBY_BUILD_FUZZ=ON -DBY_BUILD_TESTS=OFF -DBY_BUILD_BENCH=OFF >/dev/null
 names=("$@")
@@ -23,7 +24,7 @@ for n in "${names[@]}"; do
   mkdir -p "$BUILD/corpus/$n"
   if ! (cd "$BUILD" && "./fuzz/fuzz_$n" -max_total_time="$SECONDS_EACH" -timeout=10 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$BUILD/artifacts/$n-" \
-        "$BUILD/corpus/$n" "$PWD/fuzz/corpus/$n"); then
+        "$BUILD/corpus/$n" "$SRC/fuzz/corpus/$n"); then
     echo "fuzz: $n failed; see $BUILD/artifacts/"
     status=1
   fi
