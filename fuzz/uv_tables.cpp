@@ -1,5 +1,6 @@
 // Fuzz target of the UV table reader: any text must parse without a crash, keep names and
 // tile rows aligned, never pass 256 blocks, and read the same when parsed twice.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -19,6 +20,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FUZZ_CHECK(names.size() == rows.size());
   FUZZ_CHECK(names.size() <= static_cast<size_t>(by::MAX_BLOCKS));
   for (const auto& n : names) FUZZ_CHECK(!n.empty());
+  // Nothing is dropped silently: every non-empty line either took an id or logged why not.
+  size_t lines = 0, rejected = 0;
+  for (size_t start = 0; start <= text.size();) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    if (end > start) ++lines;
+    start = end + 1;
+  }
+  for (const auto& l : by::Log::Lines()) rejected += l == "UV parse error";
+  FUZZ_CHECK(names.size() + rejected == lines);
+  FUZZ_CHECK(by::Log::Contains("read blocks: " + std::to_string(names.size())));
+  by::Log::Clear();
 
   // Appending a second copy: the first block of each name still wins the lookup.
   std::vector<std::string> names2 = names;
