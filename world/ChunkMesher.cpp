@@ -68,30 +68,37 @@ inline int HighestBit(Bits m) {
 }
 inline Bits LowBits(int n) { return n >= 128 ? ~Bits(0) : (Bits(1) << n) - 1; }
 
-// Bit y set where cell y of a column starts a run of equal ids (cell 0 always does), for
-// the first n cells (n <= 128). Reads col[-1] up to col[n rounded up to 16, less one].
-inline Bits RunStarts(const uint8_t* col, int n) {
-  Bits s = 1;
+// Bit y of s[y / 64] set where cell y of a column starts a run of equal bytes (cell 0
+// always does), for the first n cells (0 < n <= 128). Reads col[-1] up to col[n rounded up
+// to 16, less one].
+inline void RunStarts(const uint8_t* col, int n, uint64_t s[2]) {
+  s[0] = s[1] = 0;
 #if defined(__SSE2__)
-  for (int y = 0; y < n; y += 16) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + y));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + y - 1));
+  for (int i = 0; i * 16 < n; ++i) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 16 * i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 16 * i - 1));
     const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
-    s |= Bits(~same & 0xffffu) << y;
+    s[i >> 2] |= static_cast<uint64_t>(~same & 0xffffu) << (16 * (i & 3));
   }
 #else
   // Eight cells at a time: the top bit of each byte of t says "differs from the cell
   // below", and the multiply gathers those eight bits into one byte.
-  for (int y = 0; y < n; y += 8) {
+  for (int i = 0; i * 8 < n; ++i) {
     uint64_t a, b;
-    std::memcpy(&a, col + y, 8);
-    std::memcpy(&b, col + y - 1, 8);
+    std::memcpy(&a, col + 8 * i, 8);
+    std::memcpy(&b, col + 8 * i - 1, 8);
     const uint64_t d = a ^ b;
     const uint64_t t = (((d & 0x7f7f7f7f7f7f7f7full) + 0x7f7f7f7f7f7f7f7full) | d) & 0x8080808080808080ull;
-    s |= Bits(((t >> 7) * 0x0102040810204080ull) >> 56) << y;
+    s[i >> 3] |= ((t >> 7) * 0x0102040810204080ull) >> 56 << (8 * (i & 7));
   }
 #endif
-  return s & LowBits(n);
+  s[0] |= 1;
+  if (n < 64) {
+    s[0] &= (uint64_t(1) << n) - 1;
+    s[1] = 0;
+  } else if (n < 128) {
+    s[1] &= (uint64_t(1) << (n - 64)) - 1;
+  }
 }
 
 // A quad's four corners (relative to its cell) and its normal, each as the twelve floats
@@ -154,6 +161,8 @@ constexpr uint8_t F_RARE = F_TRANS | F_MODEL | F_WATER | F_PLANT;
 // Kind bit masks of one column, bit y = cell y.
 struct ColumnMasks {
   Bits opaque, see, trans, model, water, plant;
+  // Cells that differ from the cell below in id or rotation code (and cell 0).
+  Bits starts;
 };
 
 // A model mesh turned for each rotation code and moved to the cell centre, with its
@@ -474,41 +483,59 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   ColumnMasks* const cols = column_scratch.data();
 
   // Columns are a few long runs of one block (empty, dirt, the top block, empty): find
-  // where the runs start, sixteen cells at a time, then classify each run at once. The
-  // first column and the last ones go through a padded copy so the wide reads (one cell
-  // below, up to sixteen past the top) stay inside the grid.
+  // where the runs start, sixteen cells at a time, then classify each run at once, in
+  // 64-cell halves. The first column and the last ones go through a padded copy so the
+  // wide reads (one cell below, up to sixteen past the top) stay inside the grid.
   const Bits all = LowBits(sy);
   bool any_rare = false;
-  alignas(16) uint8_t padded[16 + MAX_GRID_HEIGHT + 16] = {};
-  uint8_t* const pad_col = padded + 16;
+  alignas(16) uint8_t padded[2][16 + MAX_GRID_HEIGHT + 16] = {};
+  uint8_t* const pad_ids = padded[0] + 16;
+  uint8_t* const pad_rots = padded[1] + 16;
   const size_t grid_cells = static_cast<size_t>(ncols) * g.size_y;
   const size_t read_span = static_cast<size_t>(sy + 15) & ~size_t(15);
   for (int c = 0; c < ncols; ++c) {
     const size_t start = static_cast<size_t>(c) * g.size_y;
     const uint8_t* col = g.ids + start;
+    const uint8_t* rot = g.rots ? g.rots + start : nullptr;
     if (c == 0 || start + read_span > grid_cells) {
-      std::memcpy(pad_col, col, static_cast<size_t>(sy));
-      col = pad_col;
+      std::memcpy(pad_ids, col, static_cast<size_t>(sy));
+      col = pad_ids;
+      if (rot) {
+        std::memcpy(pad_rots, rot, static_cast<size_t>(sy));
+        rot = pad_rots;
+      }
     }
-    Bits rest = RunStarts(col, sy) & ~Bits(1);
-    Bits op = 0, see = 0;
-    int top = sy;  // cells [top, sy) are empty
+    uint64_t starts[2], rot_starts[2] = {0, 0};
+    RunStarts(col, sy, starts);
+    if (rot) RunStarts(rot, sy, rot_starts);
+    uint64_t op[2] = {0, 0}, see[2] = {0, 0}, filled[2] = {0, 0};
     uint8_t rare_seen = 0;
-    for (int a = 0; a < sy;) {
-      const int b = rest ? LowestBit(rest) : sy;
-      rest &= rest - 1;
-      const uint8_t id = col[a];
-      const uint8_t f = flags[id];
-      const Bits run = LowBits(b) & ~LowBits(a);
-      op |= run & -Bits(f & F_OPAQUE);
-      see |= run & -Bits((f >> 1) & 1);
-      rare_seen |= f;
-      if (b == sy && id == 0) top = a;
-      a = b;
+    for (int half = 0; half < 2; ++half) {
+      const int n = std::min(sy - 64 * half, 64);
+      if (n <= 0) break;
+      const uint8_t* hc = col + 64 * half;
+      uint64_t rest = starts[half] & ~uint64_t(1);  // the half's cell 0 starts a run too
+      uint64_t o = 0, s_ = 0, fl = 0;
+      for (int a = 0; a < n;) {
+        const int b = rest ? __builtin_ctzll(rest) : n;
+        rest &= rest - 1;
+        const uint8_t id = hc[a];
+        const uint8_t f = flags[id];
+        const uint64_t run = (~uint64_t(0) << a) & (~uint64_t(0) >> (64 - b));
+        o |= run & -static_cast<uint64_t>(f & F_OPAQUE);
+        s_ |= run & -static_cast<uint64_t>((f >> 1) & 1);
+        fl |= run & -static_cast<uint64_t>(id != 0);
+        rare_seen |= f;
+        a = b;
+      }
+      op[half] = o, see[half] = s_, filled[half] = fl;
     }
+    const Bits fill = (Bits(filled[1]) << 64) | filled[0];
+    const int top = fill ? HighestBit(fill) + 1 : 0;  // cells [top, sy) are empty
     ColumnMasks& m = cols[c];
-    m.opaque = op;
-    m.see = see | (all & ~LowBits(top));
+    m.opaque = (Bits(op[1]) << 64) | op[0];
+    m.see = ((Bits(see[1]) << 64) | see[0]) | (all & ~LowBits(top));
+    m.starts = (Bits(starts[1] | rot_starts[1]) << 64) | starts[0] | rot_starts[0];
     m.trans = m.model = m.water = m.plant = 0;
     if (rare_seen & F_RARE) {
       any_rare = true;
