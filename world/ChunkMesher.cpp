@@ -327,6 +327,10 @@ struct MeshWriter {
   // pre-shuffled.
   __attribute__((always_inline)) void Quad(const CellBase& base, const QuadShape& q, const TileUV& uv) {
     Ensure(4, 6);
+    QuadInRoom(base, q, uv);
+  }
+  // The same once Ensure has made room for it.
+  __attribute__((always_inline)) void QuadInRoom(const CellBase& base, const QuadShape& q, const TileUV& uv) {
     const size_t at = nv, ti = nt;
     const int n = static_cast<int>(at);
     const V4 p0 = base.b[0] + q.c[0], p1 = base.b[1] + q.c[1], p2 = base.b[2] + q.c[2];
@@ -629,11 +633,16 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       // the per-cell work is plain 64-bit arithmetic.
       for (int half = 0; half < 2; ++half) {
         const int sh = half * 64;
-        uint64_t F[6];
-        for (int k = 0; k < 6; ++k) F[k] = static_cast<uint64_t>(f[k] >> sh);
-        const uint64_t opq = static_cast<uint64_t>(m.opaque >> sh);
-        const uint64_t trn = static_cast<uint64_t>(m.trans >> sh);
-        uint64_t cells = F[0] | F[1] | F[2] | F[3] | F[4] | F[5] | static_cast<uint64_t>(boxes >> sh);
+        const auto part = [half](Bits v) { return static_cast<uint64_t>(half ? v >> 64 : v); };
+        const uint64_t F[6] = {part(f[0]), part(f[1]), part(f[2]), part(f[3]), part(f[4]), part(f[5])};
+        const uint64_t opq = part(m.opaque), trn = part(m.trans);
+        const uint64_t shown = F[0] | F[1] | F[2] | F[3] | F[4] | F[5];
+        uint64_t cells = shown | part(boxes);
+        // Bit y: opaque cell y carries on the run of cell y - 1 (same id, rotation code and
+        // faces shown). Chunk walls are long such runs of one side face each.
+        const uint64_t changed = (F[0] ^ (F[0] << 1)) | (F[1] ^ (F[1] << 1)) | (F[2] ^ (F[2] << 1)) |
+                                 (F[3] ^ (F[3] << 1)) | (F[4] ^ (F[4] << 1)) | (F[5] ^ (F[5] << 1));
+        const uint64_t carry = ~changed & ~part(m.starts) & shown & (shown << 1);
         while (cells) {  // terrain rarely reaches the upper half
           const int b = __builtin_ctzll(cells);
           cells &= cells - 1;
@@ -643,14 +652,38 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
           if ((opq >> b) & 1) {
             // Codes above 3 are never stored by edits; they draw as their low two bits.
             const TileUV* t = tiles_of(id, (g.rots ? g.rots[col0 + y] : 0) & 3).face;
-            // One test per face in face order: each is well predicted on its own (most cells
-            // show only their top or only their bottom), unlike a loop over the set bits.
-            if ((F[0] >> b) & 1) main.Quad(cell, FACE_SHAPES[0], t[0]);
-            if ((F[1] >> b) & 1) main.Quad(cell, FACE_SHAPES[1], t[1]);
-            if ((F[2] >> b) & 1) main.Quad(cell, FACE_SHAPES[2], t[2]);
-            if ((F[3] >> b) & 1) main.Quad(cell, FACE_SHAPES[3], t[3]);
-            if ((F[4] >> b) & 1) main.Quad(cell, FACE_SHAPES[4], t[4]);
-            if ((F[5] >> b) & 1) main.Quad(cell, FACE_SHAPES[5], t[5]);
+            const int run = 1 + __builtin_ctzll(~((carry >> b) >> 1));
+            if (run == 1) {
+              // One test per face in face order: each is well predicted on its own (most
+              // cells show only their top or only their bottom), unlike a loop over the bits.
+              if ((F[0] >> b) & 1) main.Quad(cell, FACE_SHAPES[0], t[0]);
+              if ((F[1] >> b) & 1) main.Quad(cell, FACE_SHAPES[1], t[1]);
+              if ((F[2] >> b) & 1) main.Quad(cell, FACE_SHAPES[2], t[2]);
+              if ((F[3] >> b) & 1) main.Quad(cell, FACE_SHAPES[3], t[3]);
+              if ((F[4] >> b) & 1) main.Quad(cell, FACE_SHAPES[4], t[4]);
+              if ((F[5] >> b) & 1) main.Quad(cell, FACE_SHAPES[5], t[5]);
+              continue;
+            }
+            // A run: the same faces and tiles cell after cell, one step up each time.
+            int faces[6], nf = 0;
+            for (int k = 0; k < 6; ++k)
+              if ((F[k] >> b) & 1) faces[nf++] = k;
+            main.Ensure(static_cast<size_t>(4 * nf * run), static_cast<size_t>(6 * nf * run));
+            CellBase at = cell;
+            const auto step = [&at] {
+              at.b[0] += V4{0, 1, 0, 0};
+              at.b[1] += V4{1, 0, 0, 1};
+              at.b[2] += V4{0, 0, 1, 0};
+            };
+            if (nf == 1) {  // a wall
+              const QuadShape& shape = FACE_SHAPES[faces[0]];
+              const TileUV tile = t[faces[0]];
+              for (int i = 0; i < run; ++i, step()) main.QuadInRoom(at, shape, tile);
+            } else {
+              for (int i = 0; i < run; ++i, step())
+                for (int j = 0; j < nf; ++j) main.QuadInRoom(at, FACE_SHAPES[faces[j]], t[faces[j]]);
+            }
+            cells &= b + run >= 64 ? 0 : ~uint64_t(0) << (b + run);
           } else {
             // A transparent cube shows its own six tiles unturned. A model block draws its
             // mesh, then an invisible unit box (tile 0, 0) that the player stands on and
