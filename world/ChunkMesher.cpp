@@ -638,12 +638,13 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
         const uint64_t opq = part(m.opaque), trn = part(m.trans);
         const uint64_t shown = F[0] | F[1] | F[2] | F[3] | F[4] | F[5];
         uint64_t cells = shown | part(boxes);
+        if (!cells) continue;  // terrain rarely reaches the upper half
         // Bit y: opaque cell y carries on the run of cell y - 1 (same id, rotation code and
         // faces shown). Chunk walls are long such runs of one side face each.
         const uint64_t changed = (F[0] ^ (F[0] << 1)) | (F[1] ^ (F[1] << 1)) | (F[2] ^ (F[2] << 1)) |
                                  (F[3] ^ (F[3] << 1)) | (F[4] ^ (F[4] << 1)) | (F[5] ^ (F[5] << 1));
         const uint64_t carry = ~changed & ~part(m.starts) & shown & (shown << 1);
-        while (cells) {  // terrain rarely reaches the upper half
+        while (cells) {
           const int b = __builtin_ctzll(cells);
           cells &= cells - 1;
           const int y = sh + b;
