@@ -4,6 +4,10 @@
 #include <cstring>
 #include <mutex>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace by {
 
 // ---- tables -------------------------------------------------------------------------------
@@ -46,6 +50,12 @@ __extension__ typedef unsigned __int128 Bits;
 // Four-lane vectors (SSE on desktop, NEON on phones) through the compiler's vector types.
 typedef float V4 __attribute__((vector_size(16)));
 typedef int V4I __attribute__((vector_size(16)));
+// The same at any float alignment, for stores into the mesh buffers. Typed stores (not
+// memcpy) let the compiler keep the writer's counters in registers: a float store cannot
+// change a size or a pointer.
+typedef float V4U __attribute__((vector_size(16), aligned(4)));
+typedef int V4IU __attribute__((vector_size(16), aligned(4)));
+typedef int V2IU __attribute__((vector_size(8), aligned(4)));
 static_assert(sizeof(Vector3) == 12 && sizeof(Vector2) == 8, "mesh vectors are packed floats");
 
 inline int LowestBit(Bits m) {
@@ -57,6 +67,39 @@ inline int HighestBit(Bits m) {
   return hi ? 127 - __builtin_clzll(hi) : 63 - __builtin_clzll(static_cast<uint64_t>(m));
 }
 inline Bits LowBits(int n) { return n >= 128 ? ~Bits(0) : (Bits(1) << n) - 1; }
+
+// Bit y of s[y / 64] set where cell y of a column starts a run of equal bytes (cell 0
+// always does), for the first n cells (0 < n <= 128). Reads col[-1] up to col[n rounded up
+// to 16, less one].
+inline void RunStarts(const uint8_t* col, int n, uint64_t s[2]) {
+  s[0] = s[1] = 0;
+#if defined(__SSE2__)
+  for (int i = 0; i * 16 < n; ++i) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 16 * i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 16 * i - 1));
+    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+    s[i >> 2] |= static_cast<uint64_t>(~same & 0xffffu) << (16 * (i & 3));
+  }
+#else
+  // Eight cells at a time: the top bit of each byte of t says "differs from the cell
+  // below", and the multiply gathers those eight bits into one byte.
+  for (int i = 0; i * 8 < n; ++i) {
+    uint64_t a, b;
+    std::memcpy(&a, col + 8 * i, 8);
+    std::memcpy(&b, col + 8 * i - 1, 8);
+    const uint64_t d = a ^ b;
+    const uint64_t t = (((d & 0x7f7f7f7f7f7f7f7full) + 0x7f7f7f7f7f7f7f7full) | d) & 0x8080808080808080ull;
+    s[i >> 3] |= ((t >> 7) * 0x0102040810204080ull) >> 56 << (8 * (i & 7));
+  }
+#endif
+  s[0] |= 1;
+  if (n < 64) {
+    s[0] &= (uint64_t(1) << n) - 1;
+    s[1] = 0;
+  } else if (n < 128) {
+    s[1] &= (uint64_t(1) << (n - 64)) - 1;
+  }
+}
 
 // A quad's four corners (relative to its cell) and its normal, each as the twelve floats
 // they occupy in the mesh, in three vectors.
@@ -75,6 +118,33 @@ struct QuadShape {
 struct CellBase {
   V4 b[3];
   CellBase(float x, float y, float z) : b{{x, y, z, x}, {y, z, x, y}, {z, x, y, z}} {}
+  CellBase(const V4& b0, const V4& b1, const V4& b2) : b{b0, b1, b2} {}
+};
+// A column's cells: the corner of cell y is the column's base plus y in the y lanes. The
+// products are exact (y times 0 or 1), so a cell comes out exactly as CellBase(x, y, z).
+struct ColumnBase {
+  V4 b[3];
+  ColumnBase(float x, float z) : b{{x, 0, z, x}, {0, z, x, 0}, {z, x, 0, z}} {}
+  CellBase At(int y) const {
+    const float fy = static_cast<float>(y);
+    const V4 v = {fy, fy, fy, fy};
+    return {b[0] + v * V4{0, 1, 0, 0}, b[1] + v * V4{1, 0, 0, 1}, b[2] + v * V4{0, 0, 1, 0}};
+  }
+};
+
+// The texture coordinates of a quad's four corners for tile (uvx, uvy), inset by 0.0005
+// from the tile's edges: corners 0 and 1, then 2 and 3.
+struct TileUV {
+  V4 a, b;
+};
+inline TileUV MakeTileUV(int uvx, int uvy, float tw) {
+  const float u0 = static_cast<float>(uvx) * tw, v0 = static_cast<float>(uvy) * tw;
+  const float ua = u0 + 0.0005f, ub = u0 + tw - 0.0005f, va = v0 + 0.0005f, vb = v0 + tw - 0.0005f;
+  return {V4{ua, va, ub, va}, V4{ub, vb, ua, vb}};
+}
+// The tiles of a cube's six faces, in face order, for one block id and rotation code.
+struct FaceTiles {
+  TileUV face[6];
 };
 
 const QuadShape FACE_SHAPES[6] = {{FACE_CORNERS[0], FACE_NORMALS[0]}, {FACE_CORNERS[1], FACE_NORMALS[1]},
@@ -91,6 +161,8 @@ constexpr uint8_t F_RARE = F_TRANS | F_MODEL | F_WATER | F_PLANT;
 // Kind bit masks of one column, bit y = cell y.
 struct ColumnMasks {
   Bits opaque, see, trans, model, water, plant;
+  // Cells that differ from the cell below in id or rotation code (and cell 0).
+  Bits starts;
 };
 
 // A model mesh turned for each rotation code and moved to the cell centre, with its
@@ -251,13 +323,14 @@ struct MeshWriter {
   }
 
   // One quad as ten 16-byte stores instead of 38 scalar ones: the stores are what a
-  // rebuild spends its time on. Corners, normals and the cell position come pre-shuffled.
-  void Quad(const CellBase& base, const QuadShape& q, int uvx, int uvy) {
+  // rebuild spends its time on. Corners, normals, tiles and the cell position come
+  // pre-shuffled.
+  __attribute__((always_inline)) void Quad(const CellBase& base, const QuadShape& q, const TileUV& uv) {
     Ensure(4, 6);
-    const float tw = w;
-    const float u0 = static_cast<float>(uvx) * tw, v0 = static_cast<float>(uvy) * tw;
-    const float ua = u0 + 0.0005f, ub = u0 + tw - 0.0005f, va = v0 + 0.0005f, vb = v0 + tw - 0.0005f;
-    const V4 uv0 = {ua, va, ub, va}, uv1 = {ub, vb, ua, vb};
+    QuadInRoom(base, q, uv);
+  }
+  // The same once Ensure has made room for it.
+  __attribute__((always_inline)) void QuadInRoom(const CellBase& base, const QuadShape& q, const TileUV& uv) {
     const size_t at = nv, ti = nt;
     const int n = static_cast<int>(at);
     const V4 p0 = base.b[0] + q.c[0], p1 = base.b[1] + q.c[1], p2 = base.b[2] + q.c[2];
@@ -269,21 +342,22 @@ struct MeshWriter {
     }
     nv = at + 4;
     nt = ti + 6;
-    char* v = reinterpret_cast<char*>(vp + at);
-    std::memcpy(v, &p0, 16);
-    std::memcpy(v + 16, &p1, 16);
-    std::memcpy(v + 32, &p2, 16);
-    char* nn = reinterpret_cast<char*>(np + at);
-    std::memcpy(nn, &q.n[0], 16);
-    std::memcpy(nn + 16, &q.n[1], 16);
-    std::memcpy(nn + 32, &q.n[2], 16);
-    char* u = reinterpret_cast<char*>(up + at);
-    std::memcpy(u, &uv0, 16);
-    std::memcpy(u + 16, &uv1, 16);
-    const V4I t0 = {n, n + 2, n + 1, n};
-    const int t1[2] = {n + 3, n + 2};
-    std::memcpy(tp + ti, &t0, 16);
-    std::memcpy(tp + ti + 4, t1, 8);
+    V4U* v = reinterpret_cast<V4U*>(reinterpret_cast<float*>(vp + at));
+    v[0] = p0;
+    v[1] = p1;
+    v[2] = p2;
+    V4U* nn = reinterpret_cast<V4U*>(reinterpret_cast<float*>(np + at));
+    nn[0] = q.n[0];
+    nn[1] = q.n[1];
+    nn[2] = q.n[2];
+    V4U* u = reinterpret_cast<V4U*>(reinterpret_cast<float*>(up + at));
+    u[0] = uv.a;
+    u[1] = uv.b;
+    *reinterpret_cast<V4IU*>(tp + ti) = V4I{n, n, n, n} + V4I{0, 2, 1, 0};
+    *reinterpret_cast<V2IU*>(tp + ti + 4) = V2IU{n + 3, n + 2};
+  }
+  void Quad(const CellBase& base, const QuadShape& q, int uvx, int uvy) {
+    Quad(base, q, MakeTileUV(uvx, uvy, w));
   }
 
   void Model(const PreparedModel& p, int r, const Vector3& base) {
@@ -412,53 +486,60 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   // A plain pointer: every use of a thread_local object goes through its init check.
   ColumnMasks* const cols = column_scratch.data();
 
+  // Columns are a few long runs of one block (empty, dirt, the top block, empty): find
+  // where the runs start, sixteen cells at a time, then classify each run at once, in
+  // 64-cell halves. The first column and the last ones go through a padded copy so the
+  // wide reads (one cell below, up to sixteen past the top) stay inside the grid.
   const Bits all = LowBits(sy);
   bool any_rare = false;
+  alignas(16) uint8_t padded[2][16 + MAX_GRID_HEIGHT + 16] = {};
+  uint8_t* const pad_ids = padded[0] + 16;
+  uint8_t* const pad_rots = padded[1] + 16;
+  const size_t grid_cells = static_cast<size_t>(ncols) * g.size_y;
+  const size_t read_span = static_cast<size_t>(sy + 15) & ~size_t(15);
   for (int c = 0; c < ncols; ++c) {
-    const uint8_t* col = g.ids + static_cast<size_t>(c) * g.size_y;
-    int top = sy;  // cells [top, sy) are empty
-    while (top >= 8) {
-      uint64_t w;
-      std::memcpy(&w, col + top - 8, 8);
-      if (w) break;
-      top -= 8;
+    const size_t start = static_cast<size_t>(c) * g.size_y;
+    const uint8_t* col = g.ids + start;
+    const uint8_t* rot = g.rots ? g.rots + start : nullptr;
+    if (c == 0 || start + read_span > grid_cells) {
+      std::memcpy(pad_ids, col, static_cast<size_t>(sy));
+      col = pad_ids;
+      if (rot) {
+        std::memcpy(pad_rots, rot, static_cast<size_t>(sy));
+        rot = pad_rots;
+      }
     }
-    while (top > 0 && col[top - 1] == 0) --top;
-    // Columns are mostly long runs of one block (dirt under the top): eight equal cells
-    // are classified at once. Each 64-cell half keeps its bits in registers.
-    uint64_t op[2] = {0, 0}, see[2] = {0, 0};
+    uint64_t starts[2], rot_starts[2] = {0, 0};
+    RunStarts(col, sy, starts);
+    if (rot) RunStarts(rot, sy, rot_starts);
+    uint64_t op[2] = {0, 0}, see[2] = {0, 0}, filled[2] = {0, 0};
     uint8_t rare_seen = 0;
     for (int half = 0; half < 2; ++half) {
-      const int y_end = std::min(top, half * 64 + 64);
-      uint64_t o = 0, s_ = 0;
-      int y = half * 64;
-      while (y < y_end) {
-        const int b = y & 63;
-        if (y + 8 <= y_end) {
-          uint64_t w8;
-          std::memcpy(&w8, col + y, 8);
-          if (w8 == static_cast<uint64_t>(col[y]) * 0x0101010101010101ull) {
-            const uint8_t f = flags[col[y]];
-            o |= static_cast<uint64_t>(-(static_cast<int64_t>(f & F_OPAQUE))) & (uint64_t(0xff) << b);
-            s_ |= static_cast<uint64_t>(-(static_cast<int64_t>((f >> 1) & 1))) & (uint64_t(0xff) << b);
-            rare_seen |= f;
-            y += 8;
-            continue;
-          }
-        }
-        const uint8_t f = flags[col[y]];
-        o |= static_cast<uint64_t>(f & F_OPAQUE) << b;
-        s_ |= static_cast<uint64_t>((f >> 1) & 1) << b;
+      const int n = std::min(sy - 64 * half, 64);
+      if (n <= 0) break;
+      const uint8_t* hc = col + 64 * half;
+      uint64_t rest = starts[half] & ~uint64_t(1);  // the half's cell 0 starts a run too
+      uint64_t o = 0, s_ = 0, fl = 0;
+      for (int a = 0; a < n;) {
+        const int b = rest ? __builtin_ctzll(rest) : n;
+        rest &= rest - 1;
+        const uint8_t id = hc[a];
+        const uint8_t f = flags[id];
+        const uint64_t run = (~uint64_t(0) << a) & (~uint64_t(0) >> (64 - b));
+        o |= run & -static_cast<uint64_t>(f & F_OPAQUE);
+        s_ |= run & -static_cast<uint64_t>((f >> 1) & 1);
+        fl |= run & -static_cast<uint64_t>(id != 0);
         rare_seen |= f;
-        ++y;
+        a = b;
       }
-      op[half] = o;
-      see[half] = s_;
-      if (top <= 64) break;  // the upper half is empty
+      op[half] = o, see[half] = s_, filled[half] = fl;
     }
+    const Bits fill = (Bits(filled[1]) << 64) | filled[0];
+    const int top = fill ? HighestBit(fill) + 1 : 0;  // cells [top, sy) are empty
     ColumnMasks& m = cols[c];
     m.opaque = (Bits(op[1]) << 64) | op[0];
-    m.see = (((Bits(see[1]) << 64) | see[0]) | (all & ~LowBits(top)));
+    m.see = ((Bits(see[1]) << 64) | see[0]) | (all & ~LowBits(top));
+    m.starts = (Bits(starts[1] | rot_starts[1]) << 64) | starts[0] | rot_starts[0];
     m.trans = m.model = m.water = m.plant = 0;
     if (rare_seen & F_RARE) {
       any_rare = true;
@@ -484,12 +565,35 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   MeshWriter main(*out.main, in.uvsize), water(*out.water, in.uvsize), plants(*out.plants, in.uvsize);
   main.quad_bounds = false;
   Bits face_heights[7] = {0, 0, 0, 0, 0, 0, 0};  // [6]: transparent and model cells (whole boxes)
-  thread_local std::vector<uint8_t> column_faces_scratch;
-  column_faces_scratch.assign(static_cast<size_t>(ncols), 0);
-  uint8_t* const column_faces = column_faces_scratch.data();
-  const int* water_row = RowOf(in.uvtables, sets.water);
+  // Which faces (bit k; bit 6 for whole boxes) show anywhere in each x row and z row.
+  thread_local std::vector<uint8_t> row_faces_scratch;
+  row_faces_scratch.assign(static_cast<size_t>(sx + sz), 0);
+  uint8_t* const x_faces = row_faces_scratch.data();
+  uint8_t* const z_faces = x_faces + sx;
   const int* rows[256];  // every id's tile row, or a row of zeros for an id without one
   for (int id = 0; id < 256; ++id) rows[id] = RowOf(in.uvtables, static_cast<uint8_t>(id));
+  const float tile_w = 1.0f / static_cast<float>(in.uvsize);
+  const TileUV water_tile = MakeTileUV(rows[sets.water][4], rows[sets.water][5], tile_w);
+  FaceTiles box_tiles;  // model blocks' invisible box
+  for (TileUV& t : box_tiles.face) t = MakeTileUV(0, 0, tile_w);
+  // The six face tiles of each (id, rotation code) met in this build, worked out once:
+  // a chunk holds a handful of block kinds.
+  thread_local std::vector<FaceTiles> tiles_scratch;
+  thread_local std::vector<uint8_t> tiles_known_scratch;
+  tiles_scratch.resize(256 * 4);
+  tiles_known_scratch.assign(256 * 4, 0);
+  FaceTiles* const tiles = tiles_scratch.data();
+  uint8_t* const tiles_known = tiles_known_scratch.data();
+  auto tiles_of = [&](uint8_t id, int rot) -> const FaceTiles& {
+    const int key = id * 4 + rot;
+    if (__builtin_expect(!tiles_known[key], 0)) {
+      const int* row = rows[id];
+      const int* t = FACE_TURN[rot];
+      for (int k = 0; k < 6; ++k) tiles[key].face[k] = MakeTileUV(row[t[2 * k]], row[t[2 * k + 1]], tile_w);
+      tiles_known[key] = 1;
+    }
+    return tiles[key];
+  };
   Vector3 face_lo[6], face_hi[6];  // the corner box of each face, relative to its cell
   for (int k = 0; k < 6; ++k) {
     face_lo[k] = face_hi[k] = FACE_CORNERS[k][0];
@@ -498,6 +602,7 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       face_hi[k] = glm::max(face_hi[k], c);
     }
   }
+  auto any = [](Bits b) { return (static_cast<uint64_t>(b) | static_cast<uint64_t>(b >> 64)) != 0; };
 
   for (int x = 0; x < sx; ++x) {
     for (int z = 0; z < sz; ++z) {
@@ -512,65 +617,100 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       f[3] = m.opaque & ((m.see << 1) | Bits(1));
       f[4] = m.opaque & (x < sx - 1 ? cols[c + sz].see : all);
       f[5] = m.opaque & (x > 0 ? cols[c - sz].see : all);
+      const Bits boxes = m.trans | m.model;
       // Bounds: which faces this column shows, and every face's heights, gathered cheaply
       // here and turned into the box once at the end.
       face_heights[0] |= f[0], face_heights[1] |= f[1], face_heights[2] |= f[2];
       face_heights[3] |= f[3], face_heights[4] |= f[4], face_heights[5] |= f[5];
-      face_heights[6] |= m.trans | m.model;
-      column_faces[c] = static_cast<uint8_t>((f[0] != 0) | ((f[1] != 0) << 1) | ((f[2] != 0) << 2) |
-                                             ((f[3] != 0) << 3) | ((f[4] != 0) << 4) | ((f[5] != 0) << 5) |
-                                             (((m.trans | m.model) != 0) << 6));
+      face_heights[6] |= boxes;
+      const uint8_t shown = static_cast<uint8_t>(any(f[0]) | (any(f[1]) << 1) | (any(f[2]) << 2) |
+                                                 (any(f[3]) << 3) | (any(f[4]) << 4) | (any(f[5]) << 5) |
+                                                 (any(boxes) << 6));
+      x_faces[x] |= shown;
+      z_faces[z] |= shown;
+      const ColumnBase column(static_cast<float>(x), static_cast<float>(z));
       // Cells with something to draw in the main mesh, bottom up, in two 64-cell halves so
       // the per-cell work is plain 64-bit arithmetic.
-      const Bits drawn = f[0] | f[1] | f[2] | f[3] | f[4] | f[5] | m.trans | m.model;
       for (int half = 0; half < 2; ++half) {
         const int sh = half * 64;
-        if (!static_cast<uint64_t>(drawn >> sh)) continue;  // terrain rarely reaches the upper half
-        uint64_t F[6];
-        for (int k = 0; k < 6; ++k) F[k] = static_cast<uint64_t>(f[k] >> sh);
-        const uint64_t opq = static_cast<uint64_t>(m.opaque >> sh);
-        const uint64_t trn = static_cast<uint64_t>(m.trans >> sh);
-        uint64_t cells = F[0] | F[1] | F[2] | F[3] | F[4] | F[5] | trn | static_cast<uint64_t>(m.model >> sh);
+        const auto part = [half](Bits v) { return static_cast<uint64_t>(half ? v >> 64 : v); };
+        const uint64_t F[6] = {part(f[0]), part(f[1]), part(f[2]), part(f[3]), part(f[4]), part(f[5])};
+        const uint64_t opq = part(m.opaque), trn = part(m.trans);
+        const uint64_t shown = F[0] | F[1] | F[2] | F[3] | F[4] | F[5];
+        uint64_t cells = shown | part(boxes);
+        if (!cells) continue;  // terrain rarely reaches the upper half
+        // Bit y: opaque cell y carries on the run of cell y - 1 (same id, rotation code and
+        // faces shown). Chunk walls are long such runs of one side face each.
+        const uint64_t changed = (F[0] ^ (F[0] << 1)) | (F[1] ^ (F[1] << 1)) | (F[2] ^ (F[2] << 1)) |
+                                 (F[3] ^ (F[3] << 1)) | (F[4] ^ (F[4] << 1)) | (F[5] ^ (F[5] << 1));
+        const uint64_t carry = ~changed & ~part(m.starts) & shown & (shown << 1);
         while (cells) {
           const int b = __builtin_ctzll(cells);
           cells &= cells - 1;
           const int y = sh + b;
           const uint8_t id = g.ids[col0 + y];
-          const Vector3 base(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-          const CellBase cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-          const int* row = rows[id];
+          const CellBase cell = column.At(y);
           if ((opq >> b) & 1) {
             // Codes above 3 are never stored by edits; they draw as their low two bits.
-            const int* t = FACE_TURN[(g.rots ? g.rots[col0 + y] : 0) & 3];
-            // One test per face in face order: each is well predicted on its own (most cells
-            // show only their top or only their bottom), unlike a loop over the set bits.
-            if ((F[0] >> b) & 1) main.Quad(cell, FACE_SHAPES[0], row[t[0]], row[t[1]]);
-            if ((F[1] >> b) & 1) main.Quad(cell, FACE_SHAPES[1], row[t[2]], row[t[3]]);
-            if ((F[2] >> b) & 1) main.Quad(cell, FACE_SHAPES[2], row[t[4]], row[t[5]]);
-            if ((F[3] >> b) & 1) main.Quad(cell, FACE_SHAPES[3], row[t[6]], row[t[7]]);
-            if ((F[4] >> b) & 1) main.Quad(cell, FACE_SHAPES[4], row[t[8]], row[t[9]]);
-            if ((F[5] >> b) & 1) main.Quad(cell, FACE_SHAPES[5], row[t[10]], row[t[11]]);
-          } else if ((trn >> b) & 1) {
-            for (int k = 0; k < 6; ++k) main.Quad(cell, FACE_SHAPES[k], row[2 * k], row[2 * k + 1]);
+            const TileUV* t = tiles_of(id, (g.rots ? g.rots[col0 + y] : 0) & 3).face;
+            const int run = 1 + __builtin_ctzll(~((carry >> b) >> 1));
+            if (run == 1) {
+              // One test per face in face order: each is well predicted on its own (most
+              // cells show only their top or only their bottom), unlike a loop over the bits.
+              if ((F[0] >> b) & 1) main.Quad(cell, FACE_SHAPES[0], t[0]);
+              if ((F[1] >> b) & 1) main.Quad(cell, FACE_SHAPES[1], t[1]);
+              if ((F[2] >> b) & 1) main.Quad(cell, FACE_SHAPES[2], t[2]);
+              if ((F[3] >> b) & 1) main.Quad(cell, FACE_SHAPES[3], t[3]);
+              if ((F[4] >> b) & 1) main.Quad(cell, FACE_SHAPES[4], t[4]);
+              if ((F[5] >> b) & 1) main.Quad(cell, FACE_SHAPES[5], t[5]);
+              continue;
+            }
+            // A run: the same faces and tiles cell after cell, one step up each time.
+            int faces[6], nf = 0;
+            for (int k = 0; k < 6; ++k)
+              if ((F[k] >> b) & 1) faces[nf++] = k;
+            main.Ensure(static_cast<size_t>(4 * nf * run), static_cast<size_t>(6 * nf * run));
+            CellBase at = cell;
+            const auto step = [&at] {
+              at.b[0] += V4{0, 1, 0, 0};
+              at.b[1] += V4{1, 0, 0, 1};
+              at.b[2] += V4{0, 0, 1, 0};
+            };
+            if (nf == 1) {  // a wall
+              const QuadShape& shape = FACE_SHAPES[faces[0]];
+              const TileUV tile = t[faces[0]];
+              for (int i = 0; i < run; ++i, step()) main.QuadInRoom(at, shape, tile);
+            } else {
+              for (int i = 0; i < run; ++i, step())
+                for (int j = 0; j < nf; ++j) main.QuadInRoom(at, FACE_SHAPES[faces[j]], t[faces[j]]);
+            }
+            cells &= b + run >= 64 ? 0 : ~uint64_t(0) << (b + run);
           } else {
-            // A model block: its mesh, then an invisible unit box (tile 0, 0) that the player
-            // stands on and aims at.
-            const int r = (g.rots ? g.rots[col0 + y] : 0) & 3;
-            if (const PreparedModel* p = prepared[sets.model_index[id] & 3]) main.Model(*p, r, base);
-            for (int k = 0; k < 6; ++k) main.Quad(cell, FACE_SHAPES[k], 0, 0);
+            // A transparent cube shows its own six tiles unturned. A model block draws its
+            // mesh, then an invisible unit box (tile 0, 0) that the player stands on and
+            // aims at.
+            const TileUV* t = box_tiles.face;
+            if ((trn >> b) & 1) {
+              t = tiles_of(id, 0).face;
+            } else {
+              const int r = (g.rots ? g.rots[col0 + y] : 0) & 3;
+              const Vector3 base(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+              if (const PreparedModel* p = prepared[sets.model_index[id] & 3]) main.Model(*p, r, base);
+            }
+            for (int k = 0; k < 6; ++k) main.Quad(cell, FACE_SHAPES[k], t[k]);
           }
         }
+        if (sy <= 64) break;
       }
       if (!any_rare) continue;
       for (Bits s = m.water & ~(m.water >> 1); s; s &= s - 1) {
-        const int y = LowestBit(s);
-        const CellBase cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-        water.Quad(cell, WATER_SHAPES[0], water_row[4], water_row[5]);
-        water.Quad(cell, WATER_SHAPES[1], water_row[4], water_row[5]);
+        const CellBase cell = column.At(LowestBit(s));
+        water.Quad(cell, WATER_SHAPES[0], water_tile);
+        water.Quad(cell, WATER_SHAPES[1], water_tile);
       }
       for (Bits s = m.plant; s; s &= s - 1) {
         const int y = LowestBit(s);
-        const CellBase cell(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+        const CellBase cell = column.At(y);
         const int* row = rows[g.ids[col0 + y]];
         for (int k = 0; k < 4; ++k)
           plants.Quad(cell, PLANT_SHAPES[k], row[2 * PLANT_PAIRS[k]], row[2 * PLANT_PAIRS[k] + 1]);
@@ -579,14 +719,12 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   }
   for (int k = 0; k < 7; ++k) {
     if (!face_heights[k]) continue;
-    int x0 = sx, x1 = -1, z0 = sz, z1 = -1;
     const uint8_t bit = static_cast<uint8_t>(1 << k);
-    for (int x = 0, c = 0; x < sx; ++x)
-      for (int z = 0; z < sz; ++z, ++c)
-        if (column_faces[c] & bit) {
-          x0 = std::min(x0, x), x1 = std::max(x1, x);
-          z0 = std::min(z0, z), z1 = std::max(z1, z);
-        }
+    int x0 = 0, x1 = sx - 1, z0 = 0, z1 = sz - 1;
+    while (!(x_faces[x0] & bit)) ++x0;
+    while (!(x_faces[x1] & bit)) --x1;
+    while (!(z_faces[z0] & bit)) ++z0;
+    while (!(z_faces[z1] & bit)) --z1;
     const Vector3 lo_off = k < 6 ? face_lo[k] : Vector3(0.0f), hi_off = k < 6 ? face_hi[k] : Vector3(1.0f);
     main.Extend(Vector3(static_cast<float>(x0), static_cast<float>(LowestBit(face_heights[k])), static_cast<float>(z0)) + lo_off,
                 Vector3(static_cast<float>(x1), static_cast<float>(HighestBit(face_heights[k])), static_cast<float>(z1)) + hi_off);

@@ -437,3 +437,37 @@ TEST_F(ChunkMesherTest, MatchesThePlainCellByCellBuild) {
   ExpectSame(*t->plant_mesh, want[2], "terrain plants");
   EXPECT_FALSE(want[1].v.empty());
 }
+
+TEST_F(ChunkMesherTest, WallsAndStacksMatchThePlainBuildWhereverTheirRunsBreak) {
+  // Tall stacks of one block against the chunk's sides: runs of cells that show the same
+  // faces, broken by a new rotation code, a new block, a gap, a neighbour and the cell at
+  // height 64; corners show two walls at once.
+  struct Stack {
+    int x, z;
+    std::vector<std::pair<int, int>> rot_at;  // (y, rotation code) from that height up
+  };
+  const Stack stacks[] = {{0, 0, {{1, 0}}},
+                          {0, 3, {{1, 0}, {30, 1}, {31, 0}, {64, 2}}},
+                          {3, 0, {{1, 3}, {63, 3}, {65, 1}}},
+                          {7, 4, {{1, 0}}},
+                          {4, 7, {{1, 2}, {50, 0}}},
+                          {7, 7, {{1, 1}, {2, 1}, {99, 0}}}};
+  core->chunk_x_size = core->chunk_z_size = 8;
+  Chunk* c = EmptyChunk();
+  ASSERT_EQ(c->SizeX(), 8);
+  for (const Stack& s : stacks)
+    for (int y = 1; y < 100; ++y) {
+      int rot = 0;
+      for (auto [from, r] : s.rot_at)
+        if (y >= from) rot = r;
+      c->SetBlocks(s.x, y, s.z, y % 37 == 0 ? DIRT : STONE);
+      c->SetBlocksRot(s.x, y, s.z, rot);
+    }
+  c->SetBlocks(0, 70, 0, 0);       // a gap
+  c->SetBlocks(1, 40, 3, STONE);   // a neighbour hides one face of the wall
+  c->SetBlocks(6, 20, 4, LEAVES);  // a see-through one keeps it
+  c->RebuildMesh();
+  Lists want[3];
+  PlainBuild(*c, SingleBlocks::instance->meshes, want);
+  ExpectSame(*c->main_mesh, want[0], "main");
+}
