@@ -19,8 +19,8 @@ namespace by {
 
 namespace {
 // Orders draw items by distance (sign -1: far first), equal distances in list order. Sorted
-// through (key, index) pairs: GCC 12 at -O3 miscompiles std::stable_sort over types holding
-// GLM values built with GLM_FORCE_CTOR_INIT (uninitialised reads, lost entries).
+// through (key, index) pairs: with GCC 12 at -O3, std::stable_sort over types holding
+// GLM values built with GLM_FORCE_CTOR_INIT gave uninitialised reads and lost entries here.
 void SortByDistance(std::vector<DrawItem>& items, float sign) {
   std::vector<std::pair<float, size_t>> keys(items.size());
   for (size_t i = 0; i < items.size(); ++i) keys[i] = {sign * items[i].distance, i};
