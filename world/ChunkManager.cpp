@@ -54,7 +54,7 @@ void ChunkManager::Refresh() {
   // Nearest first; equal distances keep the candidate order, so runs repeat exactly. Sorted
   // as (squared distance, candidate index) keys: with GCC 12 at -O3, std::stable_sort
   // over glm vectors read an uninitialised merge buffer here and left a garbage origin in the
-  // list, so release builds made a chunk at a nonsense place).
+  // list, so release builds made a chunk at a nonsense place.
   const Vector3 cc = current_chunk;
   std::vector<std::pair<float, size_t>> keys;
   keys.reserve(chunk_spawn_list.size());
