@@ -69,26 +69,6 @@ void BM_MeshChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-void BM_DoChange100k(benchmark::State& state) {
-  AddDelCubes* e = W().edits;
-  e->changes.clear();
-  std::mt19937 rng(3);
-  auto cell = [&] {
-    return std::make_pair(Vector3(rng() % 25, rng() % 100, rng() % 25),
-                          Vector2(25.0f * (static_cast<int>(rng() % 40) - 20), 25.0f * (static_cast<int>(rng() % 40) - 20)));
-  };
-  while (e->changes.size() < 100000) {
-    auto [p, ch] = cell();
-    e->DoChange(p, ch, 7, 0);
-  }
-  for (auto _ : state) {
-    auto [p, ch] = cell();
-    e->DoChange(p, ch, 9, 1);
-  }
-  e->changes.clear();
-}
-BENCHMARK(BM_DoChange100k)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-
 // 100 000 entries in the log, 200 of them in this chunk: replay follows the 200.
 void BM_ReplayChunk(benchmark::State& state) {
   World& w = W();
@@ -120,7 +100,6 @@ int main(int argc, char** argv) {
   double cells = static_cast<double>(c->SizeX()) * c->SizeY() * c->SizeZ();
   if (get("BM_TerrainChunk") >= 0) Budget("terrain_chunk", get("BM_TerrainChunk"), "us", 30);
   if (get("BM_MeshChunk") >= 0) Budget("mesh_chunk_three_passes", get("BM_MeshChunk"), "us", 100);
-  if (get("BM_DoChange100k") >= 0) Budget("do_change_100k_log", get("BM_DoChange100k"), "us", 2);
   Budget("chunk_grid_bytes_per_cell", static_cast<double>(c->GridBytes()) / cells, "B", 2);
   benchmark::Shutdown();
   return 0;

@@ -324,11 +324,7 @@ void AddDelCubes::RotateCube() {
   ChunkCell cc;
   if (!SplitCell(hit.point - hit.normal * 0.5f, core->chunk_x_size, core->chunk_z_size, cc)) return;
   if (!InGrid(*chunk, cc.cell)) return;
-  Vector2 origin(chunk->chunk_xyz.x, chunk->chunk_xyz.z);
-  int x = X(cc.cell), y = Y(cc.cell), z = Z(cc.cell);
-  chunk->BlockRotate(x, y, z);
-  DoChange(cc.cell, origin, chunk->GetBlocks(x, y, z), chunk->GetBlocksRot(x, y, z));
-  chunk->RebuildMesh();
+  Turn(chunk, cc.cell, Vector2(chunk->chunk_xyz.x, chunk->chunk_xyz.z));
 }
 
 void AddDelCubes::RotateCubeAt(int wx, int wy, int wz) {
@@ -338,9 +334,13 @@ void AddDelCubes::RotateCubeAt(int wx, int wy, int wz) {
   if (!SplitCell(Vector3(wx, wy, wz), core->chunk_x_size, core->chunk_z_size, cc)) return;
   Chunk* chunk = FindChunk(cc.origin);
   if (!chunk || !InGrid(*chunk, cc.cell)) return;
-  int x = X(cc.cell), y = Y(cc.cell), z = Z(cc.cell);
+  Turn(chunk, cc.cell, cc.origin);
+}
+
+void AddDelCubes::Turn(Chunk* chunk, const Vector3& cell, const Vector2& origin) {
+  int x = X(cell), y = Y(cell), z = Z(cell);
   chunk->BlockRotate(x, y, z);
-  DoChange(cc.cell, cc.origin, chunk->GetBlocks(x, y, z), chunk->GetBlocksRot(x, y, z));
+  DoChange(cell, origin, chunk->GetBlocks(x, y, z), chunk->GetBlocksRot(x, y, z));
   chunk->RebuildMesh();
 }
 

@@ -92,6 +92,8 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   // Writes `block` with code `rot` into the log and the chunk grid, then rebuilds the chunk
   // (or, during a box fill, marks it for the one rebuild at the end).
   void Apply(Chunk* chunk, const Vector3& cell, const Vector2& origin, uint8_t block, uint8_t rot);
+  // Steps the cell's rotation code, records the cell and rebuilds its chunk.
+  void Turn(Chunk* chunk, const Vector3& cell, const Vector2& origin);
   void Rebuild(Chunk* chunk);
   // The chunk of an origin, through the box fill's cache while a box is being filled.
   Chunk* ChunkFor(const Vector2& origin);
