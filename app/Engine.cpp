@@ -42,7 +42,10 @@ std::string OutPath(const std::string& p) {
 }  // namespace
 
 bool StartEngine(const AppOptions& o, std::string* error) {
-  if (!o.data_dir.empty()) Paths::SetDataDir(o.data_dir);
+  if (!o.data_dir.empty() && !Paths::SetDataDir(o.data_dir, error)) {
+    if (error) *error = "data folder: " + *error;
+    return false;
+  }
   if (o.random_seed) Random::InitState(*o.random_seed);
   g_shots_dir = o.shots_dir;
   if (!g_shots_dir.empty()) Files::MakeDirs(g_shots_dir);
