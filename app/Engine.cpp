@@ -77,6 +77,7 @@ bool StartEngine(const AppOptions& o, std::string* error) {
     return false;
   }
   RegisterScenes();
+  if (!CheckSceneAssets(error)) return false;
   if (!rt.LoadSceneNow(o.first_scene)) {
     if (error) *error = "no scene named \"" + o.first_scene + "\"";
     return false;
