@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "platform/services/Log.h"
+#include "platform/store/Files.h"
 #include "platform/ui/FontCheck.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
@@ -73,11 +74,7 @@ std::shared_ptr<Font> Font::Default() {
   DefaultTried() = true;
   std::vector<std::string> paths;
   if (!DefaultPathSetting().empty()) paths.push_back(DefaultPathSetting());
-  paths.push_back("assets/fonts/DejaVuSans.ttf");
-  if (char* base = SDL_GetBasePath()) {
-    paths.push_back(std::string(base) + "assets/fonts/DejaVuSans.ttf");
-    SDL_free(base);
-  }
+  paths.push_back(Assets::Path("fonts/DejaVuSans.ttf"));  // the shipped font, like every asset
   paths.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   for (const std::string& p : paths) {
     auto f = std::make_shared<Font>();
