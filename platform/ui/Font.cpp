@@ -225,6 +225,11 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixel_size) {
   g.h = std::max(0, y1 - y0);
   g.left = static_cast<float>(x0);
   g.bottom = static_cast<float>(-y1);  // stb measures y downwards from the baseline
+  if (g.w + 2 * kPad > kMaxAtlas || g.h + 2 * kPad > kMaxAtlas) {
+    // Larger than the largest atlas (a damaged font's box, or an absurd size): kept as a blank
+    // glyph, so it is not tried again and never wipes the atlas making room for itself.
+    g.w = g.h = 0;
+  }
   if (g.w > 0 && g.h > 0) {
     int px = 0, py = 0;
     for (int tries = 0; !Place(g.w, g.h, px, py); ++tries) {

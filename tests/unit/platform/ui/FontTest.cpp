@@ -136,6 +136,29 @@ TEST(FontTest, DamagedTablesAreRefusedOrLoseOnlyTheirKerning) {
   }
 }
 
+// A damaged glyph box far larger than the atlas is drawn as nothing and never wipes the
+// glyphs already baked to make room for itself.
+TEST(FontTest, GlyphLargerThanTheAtlasIsBlankAndKeepsTheOthers) {
+  std::vector<uint8_t> d = ShippedFont();
+  const size_t loca = U32(d, Entry(d, "loca") + 8), glyf = U32(d, Entry(d, "glyf") + 8);
+  const int glyph_a = 36;  // 'A' in the shipped font's character map
+  const bool long_loca = d[U32(d, Entry(d, "head") + 8) + 51] == 1;
+  const size_t at = glyf + (long_loca ? U32(d, loca + 4 * glyph_a) : 2 * size_t(d[loca + 2 * glyph_a] << 8 | d[loca + 2 * glyph_a + 1]));
+  Put16(d, at + 2, -32768);  // xMin
+  Put16(d, at + 6, 32767);   // xMax
+  Font f;
+  ASSERT_TRUE(f.LoadFromMemory(d));
+  const Font::Glyph b = f.GetGlyph('B', 40);
+  ASSERT_GT(b.w, 0);
+  const uint64_t generation = f.generation();
+  const Font::Glyph& a = f.GetGlyph('A', 512);
+  EXPECT_EQ(a.w, 0);
+  EXPECT_EQ(f.generation(), generation) << "the atlas was grown or wiped for a glyph that cannot fit";
+  const Font::Glyph& b_again = f.GetGlyph('B', 40);
+  EXPECT_EQ(b_again.x, b.x);
+  EXPECT_EQ(b_again.y, b.y);
+}
+
 // Random damage anywhere in the file: refused, or a font every call can use.
 TEST(FontTest, RandomDamageNeverReadsOutOfBounds) {
   const std::vector<uint8_t> whole = ShippedFont();
