@@ -38,6 +38,13 @@ bool IsPlant(const Chunk& chunk, uint8_t block) {
   return std::find(chunk.plant_blocks.begin(), chunk.plant_blocks.end(), block) != chunk.plant_blocks.end();
 }
 
+// A cell of the chunk holding a block the player collides with. Water and plants are drawn
+// without a collider: the capsule passes through them.
+bool Solid(const Chunk& chunk, int x, int y, int z, uint8_t water) {
+  const uint8_t id = chunk.GetBlocks(x, y, z);
+  return id != 0 && id != water && !IsPlant(chunk, id);
+}
+
 // Truncation toward zero, kept inside a range where every int conversion is defined.
 int Trunc(float v) {
   if (!(v > -2e9f)) return -2000000000;  // NaN lands here too
@@ -180,12 +187,6 @@ Chunk* AddDelCubes::ChunkFor(const Vector2& origin) {
 
 // ---- the player and filled cells ----------------------------------------------------------
 
-bool AddDelCubes::Blocks(const Chunk& chunk, int x, int y, int z) {
-  const uint8_t id = chunk.GetBlocks(x, y, z);
-  // Water and plants are drawn without a collider: the capsule passes through them.
-  return id != 0 && id != GameCore::instance->GetBlockIndex("water") && !IsPlant(chunk, id);
-}
-
 void AddDelCubes::LiftPlayerOutOf(int x0, int y0, int z0, int x1, int y1, int z1) {
   GameCore* core = GameCore::instance;
   GameObject* player = core ? core->player.get() : nullptr;
@@ -218,6 +219,7 @@ void AddDelCubes::LiftPlayerOutOf(int x0, int y0, int z0, int x1, int y1, int z1
     ChunkCell cc;
   };
   std::vector<Column> columns;
+  const uint8_t water = core->GetBlockIndex("water");
   for (int x = cx0; x <= cx1; ++x)
     for (int z = cz0; z <= cz1; ++z) {
       Column c{x, z, nullptr, {}};
@@ -235,7 +237,7 @@ void AddDelCubes::LiftPlayerOutOf(int x0, int y0, int z0, int x1, int y1, int z1
       if (box_only && (c.x < x0 || c.x > x1 || c.z < z0 || c.z > z1)) continue;
       for (int y = lo; y <= hi; ++y) {
         if (box_only && (y < y0 || y > y1)) continue;
-        if (Blocks(*c.chunk, X(c.cc.cell), y, Z(c.cc.cell))) return true;
+        if (Solid(*c.chunk, X(c.cc.cell), y, Z(c.cc.cell), water)) return true;
       }
     }
     return false;

@@ -102,9 +102,6 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   // Steps the cell's rotation code, records the cell and rebuilds its chunk.
   void Turn(Chunk* chunk, const Vector3& cell, const Vector2& origin);
   void Rebuild(Chunk* chunk);
-  // True for a cell of the chunk that holds a block the player collides with (not empty,
-  // water or a plant).
-  static bool Blocks(const Chunk& chunk, int x, int y, int z);
   // After cells of the box (x0..x1, y0..y1, z0..z1) were filled: when a solid one of them
   // is inside the player's capsule, lifts the player to the first height above where the
   // capsule is clear of every solid cell, so nobody is left inside blocks to fall through
