@@ -48,7 +48,10 @@ bool StartEngine(const AppOptions& o, std::string* error) {
   }
   if (o.random_seed) Random::InitState(*o.random_seed);
   g_shots_dir = o.shots_dir;
-  if (!g_shots_dir.empty()) Files::MakeDirs(g_shots_dir);
+  if (!g_shots_dir.empty() && !Files::MakeDirs(g_shots_dir, error)) {
+    if (error) *error = "shots folder: " + *error;
+    return false;
+  }
   // Interactive desktop play may open the player's browser; scripted and headless runs never do.
   Application::SetSystemURLOpening(!o.headless && o.script.empty());
 

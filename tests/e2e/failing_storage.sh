@@ -30,6 +30,7 @@ expect_fail 2 'script line 2: .*not a regular file' --script "$OUT/null.script" 
 expect_fail 2 'data-dir' --script "$OUT/null.script" --data-dir ""
 touch "$OUT/file"
 expect_fail 1 'data folder: ' --script "$OUT/null.script" --data-dir "$OUT/file/sub"
+expect_fail 1 'shots folder: ' --script "$OUT/null.script" --data-dir "$OUT/data" --shots-dir "$OUT/file/shots"
 
 # A tiny file system stands in for a full disk and a read-only one, where mounting is allowed.
 mkdir -p "$MNT"
