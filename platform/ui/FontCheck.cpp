@@ -29,6 +29,19 @@ bool Fail(std::string* why, const std::string& reason) {
   return false;
 }
 
+// "BEFORE N AFTER", built with append: GCC 12 at -O3 misreports "literal" + std::string.
+std::string Numbered(const char* before, uint64_t n, const char* after) {
+  std::string s(before);
+  s.append(std::to_string(n)).append(after);
+  return s;
+}
+
+std::string Tagged(const char* before, const uint8_t* tag, const char* after) {
+  std::string s(before);
+  s.append(reinterpret_cast<const char*>(tag), 4).append(after);
+  return s;
+}
+
 // The first directory entry with this tag, as the library picks it.
 Table Find(const Bytes& b, int num_tables, const char* tag) {
   Table t;
@@ -169,7 +182,7 @@ bool CheckCmap(std::vector<uint8_t>& data, const Bytes& b, const Table& cmap, st
         return Fail(why, "character map cut short");
       return true;
     }
-    default: return Fail(why, "character map format " + std::to_string(format) + " is not supported");
+    default: return Fail(why, Numbered("character map format ", static_cast<uint64_t>(format), " is not supported"));
   }
 }
 
@@ -273,14 +286,13 @@ bool CheckFontData(std::vector<uint8_t>& data, FontTables& out, std::string* why
   for (int i = 0; i < num_tables; ++i) {
     const uint64_t rec = 12 + 16 * static_cast<uint64_t>(i);
     if (!b.In(b.U32(rec + 8), b.U32(rec + 12)))
-      return Fail(why, "'" + std::string(reinterpret_cast<const char*>(b.d + rec), 4) +
-                           "' table runs past the end of the file (cut short?)");
+      return Fail(why, Tagged("'", b.d + rec, "' table runs past the end of the file (cut short?)"));
   }
   const char* required[] = {"cmap", "loca", "head", "glyf", "hhea", "hmtx", "maxp"};
   Table t[7];
   for (int i = 0; i < 7; ++i) {
     t[i] = Find(b, num_tables, required[i]);
-    if (!t[i].found) return Fail(why, std::string("no '") + required[i] + "' table");
+    if (!t[i].found) return Fail(why, Tagged("no '", reinterpret_cast<const uint8_t*>(required[i]), "' table"));
   }
   const Table &cmap = t[0], &loca = t[1], &head = t[2], &glyf = t[3], &hhea = t[4], &hmtx = t[5], &maxp = t[6];
 
@@ -308,10 +320,10 @@ bool CheckFontData(std::vector<uint8_t>& data, FontTables& out, std::string* why
   std::vector<std::vector<int>> parts(static_cast<size_t>(glyphs));
   for (int i = 0; i < glyphs; ++i) {
     const uint64_t g1 = at(i), g2 = at(i + 1);
-    if (g1 > g2 || g2 > glyf.len) return Fail(why, "glyph " + std::to_string(i) + " lies outside 'glyf'");
+    if (g1 > g2 || g2 > glyf.len) return Fail(why, Numbered("glyph ", static_cast<uint64_t>(i), " lies outside 'glyf'"));
     if (g1 == g2) continue;  // an empty glyph
     if (!CheckGlyph(b, glyf.off + g1, g2 - g1, glyphs, points[static_cast<size_t>(i)], parts[static_cast<size_t>(i)]))
-      return Fail(why, "glyph " + std::to_string(i) + " is damaged");
+      return Fail(why, Numbered("glyph ", static_cast<uint64_t>(i), " is damaged"));
   }
   // Compound glyphs: no cycles, a sane depth, and a bounded outline once expanded.
   constexpr int kMaxDepth = 16;
@@ -335,7 +347,7 @@ bool CheckFontData(std::vector<uint8_t>& data, FontTables& out, std::string* why
   };
   for (int i = 0; i < glyphs; ++i)
     if (!parts[static_cast<size_t>(i)].empty() && !expand(i, 0))
-      return Fail(why, "compound glyph " + std::to_string(i) + " loops or is too large");
+      return Fail(why, Numbered("compound glyph ", static_cast<uint64_t>(i), " loops or is too large"));
 
   if (!CheckCmap(data, b, cmap, why)) return false;
   out.num_glyphs = glyphs;
