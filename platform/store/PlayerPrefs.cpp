@@ -205,6 +205,9 @@ bool PlayerPrefs::Open(const std::string& folder) {
     g_store.set_aside = true;
     return false;
   }
+  // Read through a link, but saved as a file of its own: the link goes aside, its target is
+  // never written through.
+  if (S_ISLNK(st.st_mode)) g_store.set_aside = true;
   for (size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (line.empty() || line == kHeader) continue;

@@ -21,7 +21,8 @@ class PlayerPrefs {
   // exists with an unknown value, and the next save writes the line back as it stood. False
   // (and a log line) when the file exists but cannot be read; the store is then empty. A file
   // that did not read whole is copied (or, if unreadable, moved) to "prefs.txt.bad", with a
-  // log line, before the first save replaces it.
+  // log line, before the first save replaces it; so is a symbolic link (the store is saved as
+  // a regular file, never written through the link).
   // NOTE: without an Open, the first use opens the pref folder of Paths.
   static bool Open(const std::string& folder);
   // The file the store reads and saves.

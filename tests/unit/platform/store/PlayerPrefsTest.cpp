@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
@@ -220,6 +221,27 @@ TEST_F(PlayerPrefsTest, FileThatCannotBeReadGoesAsideBeforeASave) {
     ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
     EXPECT_EQ(PlayerPrefs::GetInt("money"), 5);
   }
+}
+
+TEST_F(PlayerPrefsTest, LinkedFileIsReadAndSavedAsAFileOfItsOwn) {
+  const std::string target = dir / "elsewhere.txt";
+  ASSERT_TRUE(Files::WriteAllTextAtomic(target, "i\tmoney\t7\n"));
+  ASSERT_EQ(::symlink(target.c_str(), File().c_str()), 0);
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), 7);
+  PlayerPrefs::SetInt("launches", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  struct stat st;
+  ASSERT_EQ(::lstat(File().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  ASSERT_EQ(::lstat((File() + ".bad").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  std::string kept;
+  ASSERT_TRUE(Files::ReadAllText(target, kept));
+  EXPECT_EQ(kept, "i\tmoney\t7\n") << "written through the link";
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), 7);
+  EXPECT_EQ(PlayerPrefs::GetInt("launches"), 1);
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveKeepsTheOldFileAndTriesAgain) {
