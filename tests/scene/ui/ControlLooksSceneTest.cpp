@@ -111,6 +111,7 @@ TEST_F(ControlLooksSceneTest, HeldSteeringButtonsLookPressedAndTogglesShowWhenOn
 
 TEST_F(ControlLooksSceneTest, MessagesGrowWithTheScreenAndCarryARim) {
   // The same message on a screen twice as large covers twice the pixels each way.
+  Screen::SetDpi(0);  // a monitor's density: the canvas follows the screen's size alone
   auto message_rect = [&](int w, int h) {
     Screen::width = w;
     Screen::height = h;
