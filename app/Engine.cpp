@@ -42,7 +42,7 @@ std::string OutPath(const std::string& p) {
 }  // namespace
 
 bool StartEngine(const AppOptions& o, std::string* error) {
-  if (!o.data_dir.empty() && !Paths::SetDataDir(o.data_dir, error)) {
+  if (!(o.data_dir.empty() ? Paths::UseSystemDataDir(error) : Paths::SetDataDir(o.data_dir, error))) {
     if (error) *error = "data folder: " + *error;
     return false;
   }

@@ -71,6 +71,10 @@ class Paths {
   // cleared of unfinished temporary files. False + reason (and the folders unchanged) for an
   // empty path or a folder that cannot be created or written.
   static bool SetDataDir(const std::string& dir, std::string* err = nullptr);
+  // SetDataDir with the system's folder for this app (what a player's game uses); false + reason
+  // if the system gives none or it cannot be made or written. The app calls one of the two at
+  // start, so a data folder that cannot hold a save is found before anything is played.
+  static bool UseSystemDataDir(std::string* err = nullptr);
   // The per-application writable folder of the save files, without a trailing slash; exists
   // once this returns (the system's pref path for "blockyard"/"Blockyard" by default).
   static const std::string& PersistentDataPath();

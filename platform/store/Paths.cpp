@@ -44,6 +44,17 @@ std::string SystemDataFolder() {
 
 }  // namespace
 
+bool Paths::UseSystemDataDir(std::string* err) {
+  char* p = SDL_GetPrefPath("blockyard", "Blockyard");
+  if (!p) {
+    if (err) *err = std::string("the system gives no data folder: ") + SDL_GetError();
+    return false;
+  }
+  std::string dir = WithoutTrailingSlash(p);
+  SDL_free(p);
+  return SetDataDir(dir, err);
+}
+
 bool Paths::SetDataDir(const std::string& dir, std::string* err) {
   if (dir.empty()) {
     if (err) *err = "the data folder is an empty path";

@@ -43,6 +43,8 @@ if mount -t tmpfs -o size=4k tmpfs "$MNT" 2>/dev/null; then
   [ -z "$left" ] || { echo "a full disk left: $left"; exit 1; }
   mount -o remount,ro "$MNT"
   expect_fail 1 'data folder: .*cannot write' --script "$OUT/null.script" --data-dir "$MNT/data"
+  # The system's folder (under XDG_DATA_HOME on Linux) is held to the same rule.
+  XDG_DATA_HOME="$MNT/data" expect_fail 1 'data folder: ' --script "$OUT/null.script"
   umount "$MNT"
 else
   echo "no tmpfs mount here: full-disk and read-only cases left to the unit tests"
