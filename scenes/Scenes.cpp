@@ -19,6 +19,7 @@ void RegisterScenes() {
   RegisterDumpSection("edits", DumpEdits);
   RegisterDumpSection("object_manager", DumpObjectManager);
   RegisterDumpSection("standalone", DumpStandalone);
+  RegisterDumpSection("aim_cursor", DumpAimCursor);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
 }

@@ -128,4 +128,78 @@ std::vector<std::shared_ptr<Mesh>> LoadSingleBlockMeshes(const std::string& fold
   return out;
 }
 
+bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::string* error) {
+  out.clear();
+  std::vector<ModelPart> parts;
+  // Each part's records, kept at their own line numbers so a part's errors name file lines.
+  std::vector<std::string> bodies;
+  std::string_view all(text);
+  int line_no = 0;
+  auto fail = [&](const std::string& why) {
+    if (error) {
+      *error = "line ";
+      error->append(std::to_string(line_no)).append(": ").append(why);
+    }
+    return false;
+  };
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(start, end - start);
+    start = end + 1;
+    ++line_no;
+    auto w = Words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    if (w[0] == "part") {
+      if (w.size() != 6) return fail("a part needs NAME PARENT X Y Z");
+      ModelPart p;
+      p.name = std::string(w[1]);
+      for (const ModelPart& q : parts)
+        if (q.name == p.name) return fail(Quoted(w[1], " is already a part"));
+      if (w[2] != "-") {
+        p.parent = std::string(w[2]);
+        bool known = false;
+        for (const ModelPart& q : parts) known = known || q.name == p.parent;
+        if (!known) return fail(Quoted(w[2], " is no earlier part"));
+      }
+      for (int i = 0; i < 3; ++i)
+        if (!ToFloat(w[3 + i], p.position[i])) return fail(Quoted(w[3 + i], " is not a number"));
+      parts.push_back(std::move(p));
+      bodies.emplace_back(static_cast<size_t>(line_no), '\n');
+      continue;
+    }
+    if (parts.empty()) return fail("records before the first part");
+    bodies.back().append(line).append("\n");
+  }
+  if (parts.empty()) {
+    line_no = 0;
+    if (error) *error = "no parts";
+    return false;
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    parts[i].mesh = std::make_shared<Mesh>();
+    std::string why;
+    if (!ParseModelMesh(bodies[i], *parts[i].mesh, &why)) {
+      if (error) *error = "part " + parts[i].name + ", " + why;
+      return false;
+    }
+  }
+  out = std::move(parts);
+  return true;
+}
+
+bool LoadModelParts(const std::string& relative, std::vector<ModelPart>& out, std::string* error) {
+  std::string text, why;
+  if (!Assets::ReadText(relative, text, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  if (!ParseModelParts(text, out, &why)) {
+    if (error) *error = relative + " " + why;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace by
