@@ -131,8 +131,12 @@ std::vector<std::shared_ptr<Mesh>> LoadSingleBlockMeshes(const std::string& fold
 bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::string* error) {
   out.clear();
   std::vector<ModelPart> parts;
-  // Each part's records, kept at their own line numbers so a part's errors name file lines.
-  std::vector<std::string> bodies;
+  // Each part's records, and the file line of each of them for the errors.
+  struct Body {
+    std::string text;
+    std::vector<int> lines;
+  };
+  std::vector<Body> bodies;
   std::string_view all(text);
   int line_no = 0;
   auto fail = [&](const std::string& why) {
@@ -155,35 +159,38 @@ bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::
       if (w.size() != 6) return fail("a part needs NAME PARENT X Y Z");
       ModelPart p;
       p.name = std::string(w[1]);
-      for (const ModelPart& q : parts)
+      bool known = w[2] == "-";
+      for (const ModelPart& q : parts) {
         if (q.name == p.name) return fail(Quoted(w[1], " is already a part"));
-      if (w[2] != "-") {
-        p.parent = std::string(w[2]);
-        bool known = false;
-        for (const ModelPart& q : parts) known = known || q.name == p.parent;
-        if (!known) return fail(Quoted(w[2], " is no earlier part"));
+        known = known || q.name == w[2];
       }
+      if (!known) return fail(Quoted(w[2], " is no earlier part"));
+      if (w[2] != "-") p.parent = std::string(w[2]);
       for (int i = 0; i < 3; ++i)
         if (!ToFloat(w[3 + i], p.position[i])) return fail(Quoted(w[3 + i], " is not a number"));
       parts.push_back(std::move(p));
-      bodies.emplace_back(static_cast<size_t>(line_no), '\n');
+      bodies.emplace_back();
       continue;
     }
     if (parts.empty()) return fail("records before the first part");
-    bodies.back().append(line).append("\n");
+    bodies.back().text.append(line).append("\n");
+    bodies.back().lines.push_back(line_no);
   }
   if (parts.empty()) {
-    line_no = 0;
     if (error) *error = "no parts";
     return false;
   }
   for (size_t i = 0; i < parts.size(); ++i) {
     parts[i].mesh = std::make_shared<Mesh>();
     std::string why;
-    if (!ParseModelMesh(bodies[i], *parts[i].mesh, &why)) {
-      if (error) *error = "part " + parts[i].name + ", " + why;
-      return false;
-    }
+    if (ParseModelMesh(bodies[i].text, *parts[i].mesh, &why)) continue;
+    // "line K: ..." counts the part's own records: name the file's line instead.
+    int k = 0;
+    if (why.rfind("line ", 0) == 0 && ToInt(std::string_view(why).substr(5, why.find(':') - 5), k) && k >= 1 &&
+        static_cast<size_t>(k) <= bodies[i].lines.size())
+      why = "line " + std::to_string(bodies[i].lines[static_cast<size_t>(k) - 1]) + why.substr(why.find(':'));
+    if (error) *error = "part " + parts[i].name + ", " + why;
+    return false;
   }
   out = std::move(parts);
   return true;

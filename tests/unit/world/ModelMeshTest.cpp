@@ -151,6 +151,7 @@ TEST(ModelParts, ReadsPartsWithTheirParentsAndPivots) {
       {"part a b 0 0 0\n", "line 1: 'b' is no earlier part"},
       {"part a - 0 x 0\n", "line 1: 'x' is not a number"},
       {"part a - 0 0 0\nv 0 0 0 0 0\nt 0 0 3\n", "part a, triangle index 3 past the last vertex"},
+      {"part a - 0 0 0\npart b a 0 0 0\n# b's\nv 0 0 0 0\n", "part b, line 4: a vertex needs x y z u v"},
       {"# nothing\n", "no parts"},
   };
   for (const auto& c : bad) {
