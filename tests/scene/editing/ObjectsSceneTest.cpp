@@ -14,6 +14,7 @@
 #include "editing/Talk.h"
 #include "editing/Vehicle.h"
 #include "editing/Wander.h"
+#include "platform/anim/Animator.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Rigidbody.h"
@@ -183,6 +184,25 @@ TEST_F(ObjectsSceneTest, PlacingOnTheGroundAndTheRefusedCellAtThePlayersFeet) {
   EXPECT_EQ(om->objects_num, before);
 }
 
+TEST_F(ObjectsSceneTest, TheAimedAddOnAnObjectPlacesTheCurrentNumberAtTheCellCorner) {
+  ASSERT_NE(Spawn("crate", {0.5f, 19, 3.5f}), nullptr);
+  Pose({0.5f, 19.92f, 0.5f}, 0, 20);
+  edits->current_block = Number("barrel");
+  edits->AddCube();
+  GameObject* barrel = nullptr;
+  for (GameObject* g : RT().FindGameObjectsWithTag("NPC"))
+    if (g->name == "barrel") barrel = g;
+  ASSERT_NE(barrel, nullptr);
+  // In front of the crate's face: cell (0, 19, 2), at its corner.
+  EXPECT_NEAR(glm::distance(barrel->transform.position(), Vector3(0, 19, 2)), 0.0f, 1e-4f);
+  EXPECT_TRUE(edits->changes.empty()) << "objects are not in the change log";
+  // A number that is no object: nothing.
+  edits->current_block = 200;
+  const int before = om->objects_num;
+  edits->AddCube();
+  EXPECT_EQ(om->objects_num, before);
+}
+
 TEST_F(ObjectsSceneTest, TalkShowsASayingAndAnEmptyListShowsNothing) {
   GameObject* farmer = Spawn("farmer", {0.5f, 19, 3.5f});
   ASSERT_NE(farmer, nullptr);
@@ -225,10 +245,14 @@ TEST_F(ObjectsSceneTest, EnteringAndLeavingTheTractor) {
   EXPECT_EQ(tractor->transform.parent(), &player->transform);
   EXPECT_NEAR(glm::distance(player->transform.position(), seat->transform.position()), 0.0f, 1e-4f);
 
-  // A mounted tractor moves only with the player: driving forward carries it along.
+  // A mounted tractor moves only with the player: driving forward carries it along, facing
+  // the way it stood (the player's look does not swing it back), its wheels turning.
   const Vector3 local = tractor->transform.localPosition;
+  const Vector3 facing = tractor->transform.forward();
   Input::InjectKey(KeyCode::W, true);
   Frames(40);
+  EXPECT_GT(tractor->GetComponent<Animator>()->GetFloat("speed"), 1.0f);
+  EXPECT_NEAR(glm::dot(tractor->transform.forward(), facing), 1.0f, 1e-4f);
   Input::InjectKey(KeyCode::W, false);
   Frames(5);
   EXPECT_EQ(tractor->transform.localPosition, local);
