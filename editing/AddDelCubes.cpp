@@ -566,12 +566,12 @@ void AddDelCubes::GetInCar() {
   auto* car_cc = g->GetComponent<CharacterController>();
   GameObject* player = GameCore::instance ? GameCore::instance->player.get() : nullptr;
   if (!wander || !car_cc || !car->drive_position || !player) return;
-  current_car = car;
   wander->mounted = true;
   if (!car->GetInCar()) {
     wander->mounted = false;
     return;
   }
+  current_car = car;
   in_car = true;
   car_cc->enabled = false;
   if (auto* cc = player->GetComponent<CharacterController>()) cc->center = Vector3(0.0f, -0.78f, 0.0f);
