@@ -44,8 +44,7 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   auto* ld = kit::TextButton("btn_load", p, {0.5f, 0.29f}, {0, 0}, size, "Load saved world",
                              Act("Game", "StartGameFromSave"), kit::kButtonAltColor);
   ld->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  // Enabled once a saved world exists; this build does not save worlds yet.
-  ld->interactable = false;
+  // Saves makes it interactable on its first frame when a saved world exists.
 
   // Options along the bottom.
   auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0.1f}, {-250, 0}, {300, 60}, "Shadows: on",
