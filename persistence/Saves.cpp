@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editing/AddDelCubes.h"
+#include "editing/ObjectManager.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/NumberText.h"
@@ -316,6 +317,11 @@ void Saves::LoadData() {
     if (GameCore::instance) GameCore::instance->ShowMessage("objects load error");
     KeepFailed(objects_file,
                objects_file + " line " + FormatInt(static_cast<long long>(failure.line)) + ": " + failure.reason, false);
+  } else if (refused_ > 0) {
+    // Objects past the limit are not in the world, so the next save would drop them: the
+    // whole list is kept aside.
+    KeepFailed(objects_file, FormatInt(refused_) + " saved objects were not placed: the objects limit is reached",
+               false);
   }
 }
 
@@ -360,15 +366,31 @@ bool Saves::ReadBlocksFromArray(const std::vector<std::string>& lines, ReadFailu
 
 // ---- objects ---------------------------------------------------------------------------------
 
-std::vector<std::string> Saves::ObjectLines() const { return {}; }
+std::vector<std::string> Saves::ObjectLines() const {
+  std::vector<std::string> lines;
+  for (StandaloneObject* so : FindObjectsOfType<StandaloneObject>()) {
+    const Transform& t = so->gameObject()->transform;
+    ObjectLine o;
+    o.block_index = so->block_index;
+    o.position = t.position();
+    o.euler = t.eulerAngles();
+    lines.push_back(FormatObjectLine(o));
+  }
+  return lines;
+}
 
 bool Saves::ReadNPCsFromArray(const std::vector<std::string>& lines, ReadFailure* failure) {
+  ObjectManager* om = ObjectManager::instance;
+  refused_ = 0;
   for (size_t i = 0; i < lines.size(); ++i) {
     ObjectLine o;
     if (std::string e = ParseObjectLine(lines[i], o); !e.empty()) {
       if (failure) *failure = {i + 1, e};
       return false;
     }
+    if (!om) continue;
+    // Saved as placed: no adjustment, so the object comes back where it stood.
+    if (!om->Spawn(o.block_index, o.position, Euler(o.euler), false) && om->isStandalone(o.block_index)) ++refused_;
   }
   return true;
 }

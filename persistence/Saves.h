@@ -109,8 +109,9 @@ class Saves : public BehaviourOf<Saves> {
   // chunk touched, no earlier entry replaced). False at the first malformed line; everything
   // before it stays applied (of line 1, the values read before the bad field).
   bool ReadBlocksFromArray(const std::vector<std::string>& lines, ReadFailure* failure = nullptr);
-  // Spawns one object per line through ObjectManager, at its saved position and rotation.
-  // False at the first malformed line; the objects spawned before it stay.
+  // Spawns one object per line through ObjectManager, at its saved position and rotation
+  // (the objects limit and its message are Spawn's). False at the first malformed line; the
+  // objects spawned before it stay.
   bool ReadNPCsFromArray(const std::vector<std::string>& lines, ReadFailure* failure = nullptr);
 
   // The lines a save would write now.
@@ -126,6 +127,9 @@ class Saves : public BehaviourOf<Saves> {
                                  std::string& err);
   // Shows a second message line under the first, saying the old save is still there.
   void ShowNotSaved();
+
+  // Objects of the last ReadNPCsFromArray that the objects limit refused.
+  int refused_ = 0;
 };
 
 }  // namespace by

@@ -2,6 +2,7 @@
 // the main camera, the sun, the chunk and message templates, and the canvas with its panels.
 // Every scene value lives here, in one place.
 #include "editing/AddDelCubes.h"
+#include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
 #include "persistence/Saves.h"
 #include "persistence/Structures.h"
@@ -190,6 +191,12 @@ void BuildGameScene() {
   edits->add_distance = 1.2f;  // never into the cell beside the player's legs
   auto* sb = game->AddComponent<SingleBlocks>();
   sb->meshes = LoadSingleBlockMeshes();
+
+  // ---- free-standing objects -----------------------------------------------------------
+  GameObject* objects = RT().CreateObject("Objects");
+  auto* om = objects->AddComponent<ObjectManager>();
+  // Far above what a built world holds, so a saved world never loads clipped.
+  om->objects_limit = 500;
 
   AddStructures(game);
   auto* saves = game->AddComponent<Saves>();
