@@ -222,9 +222,8 @@ bool Files::KeepCopy(const std::string& from, const std::string& to, std::string
   ::close(fd);
   ::unlink(tmp.c_str());
   if (::link(from.c_str(), tmp.c_str()) != 0) return Copy(from, to, err);  // no links here
-  const bool injected = Inject(FileStep::Rename);
-  if (injected || ::rename(tmp.c_str(), to.c_str()) != 0) {
-    int e = injected ? EACCES : errno;
+  if (::rename(tmp.c_str(), to.c_str()) != 0) {
+    int e = errno;
     ::unlink(tmp.c_str());
     return Fail(err, to, "cannot replace the file", e);
   }
