@@ -217,9 +217,9 @@ bool Saves::WriteKeepingBackup(const std::string& file, const std::vector<std::s
   return Files::WriteAllLinesAtomic(file, lines, &err);
 }
 
-void Saves::ShowNotSaved() {
+void Saves::ShowNotSaved(bool kept) {
   GameCore* core = GameCore::instance;
-  const std::string text = "the world was not saved; the last save is kept";
+  const std::string text = kept ? "the world was not saved; the last save is kept" : "the world was not saved";
   Log::Write(text);
   if (!core) return;
   core->ShowMessage(text);
@@ -241,6 +241,7 @@ void Saves::SaveData(const std::string& path) {
   const std::vector<std::string> world = WorldLines();
   const std::vector<std::string> objects = ObjectLines();
   const std::string world_file = path + kWorldFile, objects_file = path + kObjectsFile;
+  const bool had_save = Files::Exists(world_file);
 
   std::string err;
   if (!WriteKeepingBackup(world_file, world, err)) {
@@ -248,7 +249,7 @@ void Saves::SaveData(const std::string& path) {
     Log::Write(err);
     core->ShowMessage("write data error");
     // The objects file stays too: a new objects file beside the old world would split the pair.
-    ShowNotSaved();
+    ShowNotSaved(had_save);
     return;
   }
   if (!WriteKeepingBackup(objects_file, objects, err)) {
@@ -259,7 +260,7 @@ void Saves::SaveData(const std::string& path) {
     std::string undo;
     const std::string world_bak = world_file + ".bak";
     if (Files::Exists(world_bak) && !Files::KeepCopy(world_bak, world_file, &undo)) Log::Write(undo);
-    ShowNotSaved();
+    ShowNotSaved(had_save);
     EnableLoadButtons(Files::Exists(world_file));
     return;
   }

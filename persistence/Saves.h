@@ -125,8 +125,9 @@ class Saves : public BehaviourOf<Saves> {
   // Writes one file of the pair after keeping the old one as ".bak"; false + reason.
   static bool WriteKeepingBackup(const std::string& file, const std::vector<std::string>& lines,
                                  std::string& err);
-  // Shows a second message line under the first, saying the old save is still there.
-  void ShowNotSaved();
+  // Shows a second message line under the first: the world was not saved, and (`kept`) the
+  // previous save is still there.
+  void ShowNotSaved(bool kept);
 
   // Objects of the last ReadNPCsFromArray that the objects limit refused.
   int refused_ = 0;
