@@ -9,5 +9,7 @@ class JsonWriter;
 void DumpObjectManager(JsonWriter& j);
 // "standalone": every live placed object (copies, not templates), in scene order.
 void DumpStandalone(JsonWriter& j);
+// "aim_cursor": where the cursor stands, the last block position it marked, its offset.
+void DumpAimCursor(JsonWriter& j);
 
 }  // namespace by

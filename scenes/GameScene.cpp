@@ -197,11 +197,19 @@ void BuildGameScene() {
   auto* om = objects->AddComponent<ObjectManager>();
   // Far above what a built world holds, so a saved world never loads clipped.
   om->objects_limit = 500;
+  BuildObjectTemplates(om);
 
   AddStructures(game);
   auto* saves = game->AddComponent<Saves>();
 
   edits->img_crosshair = BuildGameCanvas(light);
+  // A push of one physics step: 1000 x 0.02 s moves a crate of 8 at 2.5 units per second.
+  edits->force = 1000.0f;
+  edits->btn_push = RT().Find("btn_push");
+  edits->btn_talk = RT().Find("btn_talk");
+  edits->btn_get_in_car = RT().Find("btn_get_in_car");
+  edits->btn_get_out_car = RT().Find("btn_get_out_car");
+  BuildAimCursor();
   for (GameObject* root : RT().AllObjects())
     if (root->name == "Canvas" && !root->transform.parent())
       if (GameObject* load = FindDeep(&root->transform, "btn_load")) saves->load_buttons.push_back(load);

@@ -20,6 +20,7 @@ void RegisterScenes() {
   RegisterDumpSection("edits", DumpEdits);
   RegisterDumpSection("object_manager", DumpObjectManager);
   RegisterDumpSection("standalone", DumpStandalone);
+  RegisterDumpSection("aim_cursor", DumpAimCursor);
   RegisterDumpSection("saves", DumpSaves);
   RegisterDumpSection("structures", DumpStructures);
   RegisterDumpSection("player", DumpPlayer);

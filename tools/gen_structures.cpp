@@ -463,8 +463,26 @@ int main(int argc, char** argv) {
   const std::string dir = argc > 1 ? argv[1] : "assets/structures";
   std::filesystem::create_directories(dir);
   const Voxels village = VillageSquare();
-  // Object numbers of the game's object templates (scenes/GameScene.cpp).
-  const std::vector<Placed> garden_objects = {};
+  // Object numbers of the game's object templates (scenes/ObjectTemplates.cpp): 1 crate,
+  // 2 barrel, 3 plant pot, 4 floor lamp, 5 armchair, 6 bench, 7 bookcase, 8 dining table,
+  // 9 stool, 10 farmer, 11 miner, 12 baker, 13 tractor. Furniture stands upright as placed
+  // (270 about x, then its yaw); the characters pick their own heading as they walk.
+  const double up = 270, ground = kGround + 1, feet = kGround + 1.1;
+  const std::vector<Placed> garden_objects = {
+      {8, 10.5, ground, 15.5, up, 0, 0},     {9, 9.5, ground, 15.5, up, 90, 0},
+      {9, 11.5, ground, 15.5, up, 270, 0},   {9, 10.5, ground, 16.5, up, 180, 0},
+      {6, 6.5, ground, 12.5, up, 90, 0},     {6, 14.5, ground, 18.5, up, 270, 0},
+      {4, 6.5, ground, 18.5, up, 0, 0},      {4, 14.5, ground, 11.5, up, 0, 0},
+      {3, 8.5, ground, 2.5, up, 0, 0},       {3, 12.5, ground, 2.5, up, 0, 0},
+      {3, 8.5, ground, 28.5, up, 0, 0},      {3, 12.5, ground, 28.5, up, 0, 0},
+      {5, 2.5, ground, 24.5, up, 270, 0},    {5, 2.5, ground, 27.5, up, 270, 0},
+      {1, -1.5, ground, 2.5, up, 180, 0},    {1, -1.5, ground, 3.5, up, 180, 0},
+      {2, -1.5, ground, 7.5, up, 180, 0},    {2, -0.5, ground, 7.5, up, 180, 0},
+      {7, -5.5, ground, 6.5, up, 0, 0},      {9, -5.5, ground, 4.5, up, 90, 0},
+      {10, 21.5, feet, 12.5, 0, 0, 0},       {11, 0.5, feet, 9.5, 0, 0, 0},
+      {12, 13.5, feet, 20.5, 0, 0, 0},       {10, 20.5, feet, 25.5, 0, 0, 0},
+      {13, 26.5, feet, 15.5, 0, 0, 0},
+  };
   bool ok = WriteVoxelList(village, dir + "/village_square.qef") && WriteGarden(dir + "/garden", garden_objects) &&
             WriteCubesBuilder(dir + "/cubes_builder.txt");
   std::printf("village square: %zu cells\n", village.size());

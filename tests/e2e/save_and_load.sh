@@ -17,6 +17,10 @@ call Game.BoxOfCubes 2 26 3 4 27 5 bricks
 call Game.BoxOfCubes 3 26 4 3 27 4 glass
 call Game.AddCubeAt -3 33 -2
 call Game.RotateCubeAt 2 26 3
+# a crate and a baker, left to land
+call Objects.Spawn 1 1.5 32 -1.5 0 0 0 1
+call Objects.Spawn 12 -2 32 2 0 0 0 1
+wait 2
 drag TouchArea 200 -60 5
 frames 5
 dump before.json
@@ -47,7 +51,14 @@ assert "world data saved" in s["messages"] and btn(s)["interactable"], s["messag
 assert s["saves"]["files"]["obdata.txt"] and s["saves"]["files"]["npcdata.txt"], s["saves"]["files"]
 assert btn(t2)["interactable"], "a saved world enables the load button at start"
 assert len(b["changes"]) == 19 and l["changes"] == b["changes"], (len(b["changes"]), len(l["changes"]))
-assert l["standalone"] == b["standalone"], (b["standalone"], l["standalone"])
+# The same objects where they stood; a walker picks a new heading when it comes back.
+# Seven significant digits in the file: the same place to a ten-thousandth.
+keep = lambda o: (o["name"], o["block_index"], o["npc"])
+near = lambda p, q: all(abs(x - y) < 1e-4 for x, y in zip(p, q))
+assert len(b["standalone"]) == 2, b["standalone"]
+assert [keep(o) for o in l["standalone"]] == [keep(o) for o in b["standalone"]], (b["standalone"], l["standalone"])
+for o, p in zip(b["standalone"], l["standalone"]):
+    assert near(o["position"], p["position"]) and (o["npc"] or near(o["euler"], p["euler"])), (o, p)
 assert l["seed"] == b["seed"], (b["seed"], l["seed"])
 bp, lp = b["player"], l["player"]
 assert abs(lp["position"][0] - bp["position"][0]) < 1e-4 and abs(lp["position"][2] - bp["position"][2]) < 1e-4, (bp, lp)

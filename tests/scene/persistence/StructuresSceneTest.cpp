@@ -186,5 +186,9 @@ TEST_F(StructuresSceneTest, TheShippedStructuresAreWholeAndStandOnTheFlatCentre)
   for (const std::string& l : Log::Lines()) EXPECT_EQ(l.rfind("structure error", 0), std::string::npos) << l;
   EXPECT_GT(edits->changes.size(), 500u);
   on_flat(edits->changes.ToVector(), core->flat_center_height - 1);  // the pond is dug one deep
+  // Furniture and characters, every line a known object.
+  const auto objects = FindObjectsOfType<StandaloneObject>();
+  EXPECT_EQ(objects.size(), Files::SplitLines(st->npc_data_file.text).size());
+  EXPECT_GT(objects.size(), 10u);
   EXPECT_TRUE(core->flat_center);
 }
