@@ -56,21 +56,35 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWholeEveryTime) {
   int seen_new = 0;
   for (int round = 0; round < 40; ++round) {
     SCOPED_TRACE("kill " + std::to_string(round));
+    // The child reports each finished save through a pipe, so some kills surely come after a
+    // new save has landed, however slow the machine; the random pause then puts the kill
+    // somewhere in a later save.
+    int done[2];
+    ASSERT_EQ(pipe(done), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+      close(done[0]);
       // Save, grow the world by one change, save again, until killed.
       for (int n = 0; n < 100000; ++n) {
         edits->changes.push_back(Change(Vector3(n % 25, 60, 0), Vector2(25, 0), 3, 0));
         core->seed = static_cast<int>(edits->changes.size());
         saves->SaveData(data.path());
+        const char one = 1;
+        if (write(done[1], &one, 1) != 1) break;
       }
       _exit(0);
+    }
+    close(done[1]);
+    for (int saved = 0; saved < round % 3; ++saved) {
+      char one;
+      ASSERT_EQ(read(done[0], &one, 1), 1);
     }
     usleep(static_cast<useconds_t>(wait_us(rng)));
     ::kill(child, SIGKILL);
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
+    close(done[0]);
     ASSERT_TRUE(WIFSIGNALED(status)) << "the child was still saving when killed";
     ASSERT_EQ(WholeWorldFile(data / "obdata.txt"), "");
     if (Files::Exists(data / "obdata.txt.bak")) {
@@ -83,5 +97,5 @@ TEST_F(SaveKillTest, AKilledSaveLeavesTheOldOrTheNewFileWholeEveryTime) {
     Files::ReadAllText(data / "obdata.txt", world);
     if (Files::SplitLines(world).size() > 4002) ++seen_new;
   }
-  EXPECT_GT(seen_new, 0) << "some kills came after a new save had landed";
+  EXPECT_GT(seen_new, 0) << "the kills after a finished save find a grown world";
 }
