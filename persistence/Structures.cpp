@@ -110,7 +110,7 @@ std::vector<BuilderBlock> ParseBuilderLayout(std::string_view text, std::vector<
       continue;
     }
     // The name is everything before the position, blanks included.
-    b.name = std::string(l.substr(0, static_cast<size_t>(f[f.size() - 3].data() - l.data())));
+    b.name = std::string(f[0].data(), static_cast<size_t>(f[f.size() - 3].data() - f[0].data()));
     while (!b.name.empty() && (b.name.back() == ' ' || b.name.back() == '\t')) b.name.pop_back();
     out.push_back(b);
   }
@@ -181,6 +181,10 @@ void Structures::AddCubesBuilder() {
   GameObject* copy = Instantiate(tpl, Vector3(0.0f), QuaternionIdentity());
   for (Transform* child : copy->transform.children()) {
     const Vector3 p = child->position();
+    if (!(std::fabs(p.x) < 1e9f && std::fabs(p.y) < 1e9f && std::fabs(p.z) < 1e9f)) {
+      Log::Write("structure error: cubes builder child " + child->gameObject()->name + " lies beyond the world's reach");
+      continue;
+    }
     const long long a = static_cast<long long>(std::floor(static_cast<double>(p.x)));
     const long long b = static_cast<long long>(std::floor(static_cast<double>(p.y)));
     const long long c = static_cast<long long>(std::floor(static_cast<double>(p.z)));
