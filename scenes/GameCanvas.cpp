@@ -73,8 +73,7 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   auto* ld = kit::TextButton("btn_load", block, {0.5f, 0.5f}, {dx, dy}, size, "Load saved world",
                              Act("Game", "StartGameFromSave"), kit::kButtonAltColor);
   ld->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  // Enabled once a saved world exists; this build does not save worlds yet.
-  ld->interactable = false;
+  // Saves makes it interactable on its first frame when a saved world exists.
   auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx, -dy}, size, "Village",
                              Act("Game", "StartWithStructures"), kit::kButtonAltColor);
   st->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));

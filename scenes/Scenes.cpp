@@ -2,6 +2,7 @@
 
 #include "editing/EditDump.h"
 #include "editing/ObjectDump.h"
+#include "persistence/SavesDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
 #include "player/PlayerDump.h"
@@ -20,6 +21,8 @@ void RegisterScenes() {
   RegisterDumpSection("object_manager", DumpObjectManager);
   RegisterDumpSection("standalone", DumpStandalone);
   RegisterDumpSection("aim_cursor", DumpAimCursor);
+  RegisterDumpSection("saves", DumpSaves);
+  RegisterDumpSection("structures", DumpStructures);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
 }
