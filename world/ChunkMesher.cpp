@@ -4,9 +4,7 @@
 #include <cstring>
 #include <mutex>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/runtime/WideBits.h"
 
 namespace by {
 
@@ -46,60 +44,14 @@ const Vector3 PLANT_NORMALS[4] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}};
 const Vector3 WATER_UP[4] = {{0, 0.9f, 0}, {1, 0.9f, 0}, {1, 0.9f, 1}, {0, 0.9f, 1}};
 const Vector3 WATER_DOWN[4] = {{0, 0.9f, 0}, {0, 0.9f, 1}, {1, 0.9f, 1}, {1, 0.9f, 0}};
 
-__extension__ typedef unsigned __int128 Bits;
-// Four-lane vectors (SSE on desktop, NEON on phones) through the compiler's vector types.
-typedef float V4 __attribute__((vector_size(16)));
-typedef int V4I __attribute__((vector_size(16)));
-// The same at any float alignment, for stores into the mesh buffers. Typed stores (not
-// memcpy) let the compiler keep the writer's counters in registers: a float store cannot
-// change a size or a pointer.
-typedef float V4U __attribute__((vector_size(16), aligned(4)));
-typedef int V4IU __attribute__((vector_size(16), aligned(4)));
-typedef int V2IU __attribute__((vector_size(8), aligned(4)));
+// A column's cells as one bit each, and four-lane float vectors (SSE on desktop, NEON on
+// phones), with portable twins where the target has neither.
+using wide::Any;
+using wide::Bits;
+using wide::HighestBit;
+using wide::LowestBit;
+using V4 = wide::F4;
 static_assert(sizeof(Vector3) == 12 && sizeof(Vector2) == 8, "mesh vectors are packed floats");
-
-inline int LowestBit(Bits m) {
-  uint64_t lo = static_cast<uint64_t>(m);
-  return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
-}
-inline int HighestBit(Bits m) {
-  uint64_t hi = static_cast<uint64_t>(m >> 64);
-  return hi ? 127 - __builtin_clzll(hi) : 63 - __builtin_clzll(static_cast<uint64_t>(m));
-}
-inline Bits LowBits(int n) { return n >= 128 ? ~Bits(0) : (Bits(1) << n) - 1; }
-
-// Bit y of s[y / 64] set where cell y of a column starts a run of equal bytes (cell 0
-// always does), for the first n cells (0 < n <= 128). Reads col[-1] up to col[n rounded up
-// to 16, less one].
-inline void RunStarts(const uint8_t* col, int n, uint64_t s[2]) {
-  s[0] = s[1] = 0;
-#if defined(__SSE2__)
-  for (int i = 0; i * 16 < n; ++i) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 16 * i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 16 * i - 1));
-    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
-    s[i >> 2] |= static_cast<uint64_t>(~same & 0xffffu) << (16 * (i & 3));
-  }
-#else
-  // Eight cells at a time: the top bit of each byte of t says "differs from the cell
-  // below", and the multiply gathers those eight bits into one byte.
-  for (int i = 0; i * 8 < n; ++i) {
-    uint64_t a, b;
-    std::memcpy(&a, col + 8 * i, 8);
-    std::memcpy(&b, col + 8 * i - 1, 8);
-    const uint64_t d = a ^ b;
-    const uint64_t t = (((d & 0x7f7f7f7f7f7f7f7full) + 0x7f7f7f7f7f7f7f7full) | d) & 0x8080808080808080ull;
-    s[i >> 3] |= ((t >> 7) * 0x0102040810204080ull) >> 56 << (8 * (i & 7));
-  }
-#endif
-  s[0] |= 1;
-  if (n < 64) {
-    s[0] &= (uint64_t(1) << n) - 1;
-    s[1] = 0;
-  } else if (n < 128) {
-    s[1] &= (uint64_t(1) << (n - 64)) - 1;
-  }
-}
 
 // A quad's four corners (relative to its cell) and its normal, each as the twelve floats
 // they occupy in the mesh, in three vectors.
@@ -342,19 +294,19 @@ struct MeshWriter {
     }
     nv = at + 4;
     nt = ti + 6;
-    V4U* v = reinterpret_cast<V4U*>(reinterpret_cast<float*>(vp + at));
-    v[0] = p0;
-    v[1] = p1;
-    v[2] = p2;
-    V4U* nn = reinterpret_cast<V4U*>(reinterpret_cast<float*>(np + at));
-    nn[0] = q.n[0];
-    nn[1] = q.n[1];
-    nn[2] = q.n[2];
-    V4U* u = reinterpret_cast<V4U*>(reinterpret_cast<float*>(up + at));
-    u[0] = uv.a;
-    u[1] = uv.b;
-    *reinterpret_cast<V4IU*>(tp + ti) = V4I{n, n, n, n} + V4I{0, 2, 1, 0};
-    *reinterpret_cast<V2IU*>(tp + ti + 4) = V2IU{n + 3, n + 2};
+    float* v = reinterpret_cast<float*>(vp + at);
+    wide::Store(v, p0);
+    wide::Store(v + 4, p1);
+    wide::Store(v + 8, p2);
+    float* nn = reinterpret_cast<float*>(np + at);
+    wide::Store(nn, q.n[0]);
+    wide::Store(nn + 4, q.n[1]);
+    wide::Store(nn + 8, q.n[2]);
+    float* u = reinterpret_cast<float*>(up + at);
+    wide::Store(u, uv.a);
+    wide::Store(u + 4, uv.b);
+    wide::Store4(tp + ti, n, n + 2, n + 1, n);
+    wide::Store2(tp + ti + 4, n + 3, n + 2);
   }
   void Quad(const CellBase& base, const QuadShape& q, int uvx, int uvy) {
     Quad(base, q, MakeTileUV(uvx, uvy, w));
@@ -490,7 +442,7 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   // where the runs start, sixteen cells at a time, then classify each run at once, in
   // 64-cell halves. The first column and the last ones go through a padded copy so the
   // wide reads (one cell below, up to sixteen past the top) stay inside the grid.
-  const Bits all = LowBits(sy);
+  const Bits all = wide::LowBits<Bits>(sy);
   bool any_rare = false;
   alignas(16) uint8_t padded[2][16 + MAX_GRID_HEIGHT + 16] = {};
   uint8_t* const pad_ids = padded[0] + 16;
@@ -510,8 +462,8 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       }
     }
     uint64_t starts[2], rot_starts[2] = {0, 0};
-    RunStarts(col, sy, starts);
-    if (rot) RunStarts(rot, sy, rot_starts);
+    wide::RunStarts(col, sy, starts);
+    if (rot) wide::RunStarts(rot, sy, rot_starts);
     uint64_t op[2] = {0, 0}, see[2] = {0, 0}, filled[2] = {0, 0};
     uint8_t rare_seen = 0;
     for (int half = 0; half < 2; ++half) {
@@ -534,12 +486,12 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       }
       op[half] = o, see[half] = s_, filled[half] = fl;
     }
-    const Bits fill = (Bits(filled[1]) << 64) | filled[0];
+    const Bits fill = wide::Join(filled[1], filled[0]);
     const int top = fill ? HighestBit(fill) + 1 : 0;  // cells [top, sy) are empty
     ColumnMasks& m = cols[c];
-    m.opaque = (Bits(op[1]) << 64) | op[0];
-    m.see = ((Bits(see[1]) << 64) | see[0]) | (all & ~LowBits(top));
-    m.starts = (Bits(starts[1] | rot_starts[1]) << 64) | starts[0] | rot_starts[0];
+    m.opaque = wide::Join(op[1], op[0]);
+    m.see = wide::Join(see[1], see[0]) | (all & ~wide::LowBits<Bits>(top));
+    m.starts = wide::Join(starts[1] | rot_starts[1], starts[0] | rot_starts[0]);
     m.trans = m.model = m.water = m.plant = 0;
     if (rare_seen & F_RARE) {
       any_rare = true;
@@ -602,7 +554,6 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       face_hi[k] = glm::max(face_hi[k], c);
     }
   }
-  auto any = [](Bits b) { return (static_cast<uint64_t>(b) | static_cast<uint64_t>(b >> 64)) != 0; };
 
   for (int x = 0; x < sx; ++x) {
     for (int z = 0; z < sz; ++z) {
@@ -623,9 +574,9 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       face_heights[0] |= f[0], face_heights[1] |= f[1], face_heights[2] |= f[2];
       face_heights[3] |= f[3], face_heights[4] |= f[4], face_heights[5] |= f[5];
       face_heights[6] |= boxes;
-      const uint8_t shown = static_cast<uint8_t>(any(f[0]) | (any(f[1]) << 1) | (any(f[2]) << 2) |
-                                                 (any(f[3]) << 3) | (any(f[4]) << 4) | (any(f[5]) << 5) |
-                                                 (any(boxes) << 6));
+      const uint8_t shown = static_cast<uint8_t>(Any(f[0]) | (Any(f[1]) << 1) | (Any(f[2]) << 2) |
+                                                 (Any(f[3]) << 3) | (Any(f[4]) << 4) | (Any(f[5]) << 5) |
+                                                 (Any(boxes) << 6));
       x_faces[x] |= shown;
       z_faces[z] |= shown;
       const ColumnBase column(static_cast<float>(x), static_cast<float>(z));
@@ -633,7 +584,7 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       // the per-cell work is plain 64-bit arithmetic.
       for (int half = 0; half < 2; ++half) {
         const int sh = half * 64;
-        const auto part = [half](Bits v) { return static_cast<uint64_t>(half ? v >> 64 : v); };
+        const auto part = [half](Bits v) { return half ? wide::Hi(v) : wide::Lo(v); };
         const uint64_t F[6] = {part(f[0]), part(f[1]), part(f[2]), part(f[3]), part(f[4]), part(f[5])};
         const uint64_t opq = part(m.opaque), trn = part(m.trans);
         const uint64_t shown = F[0] | F[1] | F[2] | F[3] | F[4] | F[5];
@@ -703,12 +654,12 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
         if (sy <= 64) break;
       }
       if (!any_rare) continue;
-      for (Bits s = m.water & ~(m.water >> 1); s; s &= s - 1) {
+      for (Bits s = m.water & ~(m.water >> 1); s; s = wide::DropLowest(s)) {
         const CellBase cell = column.At(LowestBit(s));
         water.Quad(cell, WATER_SHAPES[0], water_tile);
         water.Quad(cell, WATER_SHAPES[1], water_tile);
       }
-      for (Bits s = m.plant; s; s &= s - 1) {
+      for (Bits s = m.plant; s; s = wide::DropLowest(s)) {
         const int y = LowestBit(s);
         const CellBase cell = column.At(y);
         const int* row = rows[g.ids[col0 + y]];
