@@ -53,6 +53,8 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   auto* tt = sh->gameObject()->AddComponent<SteeringButtonToggleText>();
   tt->text_released = "Shadows: on";
   tt->text_pressed = "Shadows: off";
+  auto* vd = kit::TextButton("btn_view_distance", p, {0.5f, 0.1f}, {-250, 75}, {300, 60}, "View distance: 2",
+                             Act("Options", "CycleViewDistance"), {0.3f, 0.3f, 0.3f, 0.9f}, 24);
   kit::TextButton("btn_reset_prefs", p, {0.5f, 0.1f}, {80, 0}, {300, 60}, "Reset settings", Act("Game", "ResetPrefs"),
                   {0.3f, 0.3f, 0.3f, 0.9f}, 24);
   auto* se = kit::TextButton("btn_save_edit", p, {0.5f, 0.1f}, {360, 0}, {200, 60}, "Save to assets",
@@ -63,6 +65,7 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   auto* o = opt->AddComponent<Options>();
   o->light = light;
   o->button_lights = sh->gameObject();
+  o->button_view_distance = vd->gameObject();
   *options_out = o;
 }
 

@@ -1,6 +1,7 @@
 #include "world/Chunk.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 
@@ -27,8 +28,11 @@ inline float FloorFast(float v) {
 }  // namespace
 
 void Chunk::Start() {
+  const auto t0 = std::chrono::steady_clock::now();
   Vector3 p = transform()->position();
   StartAt(FloorToInt(p.x), FloorToInt(p.z));
+  const float took = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
+  build_cost_secs = build_cost_secs <= 0.0f ? took : 0.75f * build_cost_secs + 0.25f * took;
 }
 
 void Chunk::StartAt(int x_origin, int z_origin) {

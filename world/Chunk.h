@@ -37,6 +37,9 @@ class Chunk : public BehaviourOf<Chunk> {
   // Called after every build, once the meshes are shown: for anything else that follows a
   // chunk's meshes (tests, tools).
   static inline std::function<void(Chunk&)> on_meshes_built;
+  // Recent seconds a chunk's start-up takes (terrain, replay, meshes, collider), averaged
+  // over the last few chunks; 0 before the first. The streamer sizes its steps by it.
+  static inline float build_cost_secs = 0.0f;
 
   void Start() override;
   void RemapRefs(const std::unordered_map<const Object*, Object*>& copies) override;

@@ -52,6 +52,7 @@ inline void ResetGameStatics() {
   TouchArea::instance = nullptr;
   MyInput::my_steering_h = MyInput::my_steering_v = MyInput::my_steering_up_down = 0.0f;
   MyInput::jump = false;
+  Chunk::build_cost_secs = 0.0f;
 }
 
 class GameSceneTest : public ::testing::Test {
