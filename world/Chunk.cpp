@@ -248,12 +248,70 @@ void Chunk::RebuildMesh() {
   in.uvtables = &GameCore::uvtables;
   in.uvsize = std::max(1, core->uvsize);
   if (SingleBlocks::instance) in.models = &SingleBlocks::instance->meshes;
+  sets_ = in.sets;
   ChunkMeshes built = ChunkMesher::Build(Grid(), in);
   main_mesh = std::move(built.main);
   water_mesh = std::move(built.water);
   plant_mesh = std::move(built.plants);
+  border_quads = std::move(built.border);
+  UpdateCoveredSides();
+  TellNeighbours(nullptr);
   ShowMeshes();
   if (on_meshes_built) on_meshes_built(*this);
+}
+
+// ---- sides covered by neighbours ----------------------------------------------------------
+
+Chunk* Chunk::At(int x, int z, const Chunk* except) {
+  GameObject* go = RT().Find(ChunkName(x, z));
+  Chunk* c = go ? go->GetComponent<Chunk>() : nullptr;
+  if (!c || c == except || c->ids_.empty() || c->x_offset != x || c->z_offset != z) return nullptr;
+  return c;
+}
+
+void Chunk::TellNeighbours(const Chunk* gone) {
+  if (ids_.empty()) return;
+  for (auto [dx, dz] : {std::pair{-size_x, 0}, {size_x, 0}, {0, -size_z}, {0, size_z}})
+    if (Chunk* n = At(x_offset + dx, z_offset + dz, gone))
+      if (n != this && n->size_x == size_x && n->size_z == size_z) n->UpdateCoveredSides(gone);
+}
+
+void Chunk::OnDestroy() { TellNeighbours(this); }
+
+void Chunk::UpdateCoveredSides(const Chunk* gone) {
+  if (!main_mesh) return;
+  int covered = 0;
+  MeshBuffer<int> drawn;
+  if (hide_covered_sides && sets_ && !border_quads.empty()) {
+    // The neighbour across each side face: -z, +z, +x, -x (faces 0, 1, 4, 5).
+    Chunk* across[6] = {At(x_offset, z_offset - size_z, gone), At(x_offset, z_offset + size_z, gone), nullptr,
+                        nullptr, At(x_offset + size_x, z_offset, gone), At(x_offset - size_x, z_offset, gone)};
+    for (Chunk*& n : across)
+      if (n && (n == this || n->size_x != size_x || n->size_z != size_z)) n = nullptr;
+    const MeshBuffer<int>& all = main_mesh->triangles;
+    size_t copied = 0;
+    for (const BorderQuad& q : border_quads) {
+      const Chunk* n = across[q.face];
+      if (!n) continue;
+      int x = q.along, z = q.along;
+      if (q.face == 0) z = size_z - 1;
+      if (q.face == 1) z = 0;
+      if (q.face == 4) x = 0;
+      if (q.face == 5) x = size_x - 1;
+      if (sets_->see_through[n->GetBlocks(x, q.y, z)]) continue;
+      if (q.first_index + 6 > all.size() || q.first_index < copied) continue;
+      if (drawn.empty()) drawn.reserve(all.size());
+      drawn.insert(drawn.end(), all.begin() + copied, all.begin() + q.first_index);
+      copied = q.first_index + 6;
+      ++covered;
+    }
+    if (covered) drawn.insert(drawn.end(), all.begin() + copied, all.end());
+  }
+  covered_side_faces = covered;
+  if (covered)
+    main_mesh->SetDrawSubset(std::move(drawn));
+  else
+    main_mesh->ClearDrawSubset();
 }
 
 // The main mesh is drawn on the chunk object and is its collision shape; water and plants

@@ -48,15 +48,22 @@ float ChunkManager::LoadedReach(int radius, float chunk) {
 void ChunkManager::ApplyFog() {
   const int R = DrawRadius();
   Camera* cam = Camera::main();
-  if (!cam || R == fog_radius) return;
-  fog_radius = R;
-  // Just inside the loaded cells, from anywhere in the player's cell: geometry beyond is
-  // fully fogged into the horizon colour, so the far plane can sit there too.
-  const float end = std::max(4.0f, LoadedReach(R, static_cast<float>(chunk_x_size)) - 0.5f);
-  cam->fog = true;
-  cam->fogEnd = end;
-  cam->fogStart = end * 0.5f;
-  cam->farClipPlane = end + 0.5f;
+  if (!cam) return;
+  if (R != fog_radius) {
+    fog_radius = R;
+    // Just inside the loaded cells, from anywhere in the player's cell (fog goes by
+    // distance along the ground).
+    const float end = std::max(4.0f, LoadedReach(R, static_cast<float>(chunk_x_size)) - 0.5f);
+    cam->fog = true;
+    cam->fogEnd = end;
+    cam->fogStart = end * 0.5f;
+  }
+  // Geometry beyond the fog's end is fully fogged into the horizon colour, so the far
+  // plane sits there: the fog's end along the ground, and down to the world's floor or up
+  // to its top from the camera's height.
+  const float y = cam->gameObject() ? cam->gameObject()->transform.position().y : 0.0f;
+  const float rise = std::max(std::abs(y), std::abs(static_cast<float>(Chunk::GRID_HEIGHT) - y));
+  cam->farClipPlane = std::sqrt(cam->fogEnd * cam->fogEnd + rise * rise) + 1.0f;
 }
 
 void ChunkManager::OnApplicationQuit() {

@@ -637,10 +637,20 @@ __attribute__((always_inline)) inline void VisibleFaces(const ColumnMasks* cols,
 }
 
 // The main mesh's quads of one column, bottom up, in two 64-cell halves so the per-cell
-// work is plain 64-bit arithmetic. ids and rots point at the column's cells.
+// work is plain 64-bit arithmetic. ids and rots point at the column's cells. A column on
+// the chunk's sides (kBorder) also notes its faces of those sides (bit k of side_faces)
+// into `border`.
+template <bool kBorder>
 __attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, BuildTables& t, const MeshingSets& sets,
                                                           const ColumnMasks& m, const Bits f[6], const ColumnBase& column,
-                                                          const uint8_t* ids, const uint8_t* rots, int x, int z, int sy) {
+                                                          const uint8_t* ids, const uint8_t* rots, int x, int z, int sy,
+                                                          uint8_t side_faces = 0,
+                                                          std::vector<BorderQuad>* border = nullptr) {
+  const auto note = [&](int y, int k) {
+    if (kBorder && ((side_faces >> k) & 1))
+      border->push_back({static_cast<uint32_t>(main.nt), static_cast<uint8_t>(y), static_cast<uint8_t>(k),
+                         static_cast<uint16_t>(k < 2 ? x : z)});
+  };
   // Plain locals: the writer's growth is a call the compiler cannot see into, after which
   // it would reload anything it reads through t.
   const FaceTiles* const tiles = t.tiles;
@@ -677,12 +687,12 @@ __attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, Buil
         if (run == 1) {
           // One test per face in face order: each is well predicted on its own (most
           // cells show only their top or only their bottom), unlike a loop over the bits.
-          if ((F[0] >> b) & 1) main.Quad(cell, FACE_SHAPES[0], tl[0]);
-          if ((F[1] >> b) & 1) main.Quad(cell, FACE_SHAPES[1], tl[1]);
+          if ((F[0] >> b) & 1) note(y, 0), main.Quad(cell, FACE_SHAPES[0], tl[0]);
+          if ((F[1] >> b) & 1) note(y, 1), main.Quad(cell, FACE_SHAPES[1], tl[1]);
           if ((F[2] >> b) & 1) main.Quad(cell, FACE_SHAPES[2], tl[2]);
           if ((F[3] >> b) & 1) main.Quad(cell, FACE_SHAPES[3], tl[3]);
-          if ((F[4] >> b) & 1) main.Quad(cell, FACE_SHAPES[4], tl[4]);
-          if ((F[5] >> b) & 1) main.Quad(cell, FACE_SHAPES[5], tl[5]);
+          if ((F[4] >> b) & 1) note(y, 4), main.Quad(cell, FACE_SHAPES[4], tl[4]);
+          if ((F[5] >> b) & 1) note(y, 5), main.Quad(cell, FACE_SHAPES[5], tl[5]);
           continue;
         }
         // A run: the same faces and tiles cell after cell, one step up each time.
@@ -696,7 +706,10 @@ __attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, Buil
           at.b[1] += V4{1, 0, 0, 1};
           at.b[2] += V4{0, 0, 1, 0};
         };
-        if (nf == 1) {  // a wall
+        if (kBorder) {
+          for (int i = 0; i < run; ++i, step())
+            for (int j = 0; j < nf; ++j) note(y + i, faces[j]), main.QuadInRoom(at, FACE_SHAPES[faces[j]], tl[faces[j]]);
+        } else if (nf == 1) {  // a wall
           const QuadShape& shape = FACE_SHAPES[faces[0]];
           const TileUV tile = tl[faces[0]];
           for (int i = 0; i < run; ++i, step()) main.QuadInRoom(at, shape, tile);
@@ -747,7 +760,7 @@ __attribute__((always_inline)) inline void EmitWaterAndPlants(MeshWriter& water,
 ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) {
   const int sx = g.size_x, sy = std::min(g.size_y, MAX_GRID_HEIGHT), sz = g.size_z;
   if (sx <= 0 || sy <= 0 || sz <= 0 || !g.ids || !in.sets)
-    return {std::make_shared<Mesh>(), std::make_shared<Mesh>(), std::make_shared<Mesh>()};
+    return {std::make_shared<Mesh>(), std::make_shared<Mesh>(), std::make_shared<Mesh>(), {}};
   const MeshingSets& sets = *in.sets;
 
   uint8_t flags[256];
@@ -760,7 +773,7 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
 
   BuildTables tables(in);
   // The three meshes take recycled buffers at their old sizes: the main mesh the largest.
-  ChunkMeshes out{NewChunkMesh(true), NewChunkMesh(false), NewChunkMesh(false)};
+  ChunkMeshes out{NewChunkMesh(true), NewChunkMesh(false), NewChunkMesh(false), {}};
   MeshWriter main(*out.main, in.uvsize, true), water(*out.water, in.uvsize, false),
       plants(*out.plants, in.uvsize, false);
   FaceExtent extent(sx, sz);
@@ -776,7 +789,13 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       VisibleFaces(cols, c, x, z, sx, sz, sy, all, f);
       extent.Add(x, z, f, m.trans | m.model);
       const ColumnBase column(static_cast<float>(x), static_cast<float>(z));
-      EmitMainColumn(main, tables, sets, m, f, column, ids, rots, x, z, sy);
+      // Faces on the chunk's sides: -z at z = 0, +z at the last z, +x at the last x, -x at x = 0.
+      const uint8_t side_faces = static_cast<uint8_t>((z == 0 ? 1 : 0) | (z == sz - 1 ? 2 : 0) |
+                                                      (x == sx - 1 ? 16 : 0) | (x == 0 ? 32 : 0));
+      if (side_faces)
+        EmitMainColumn<true>(main, tables, sets, m, f, column, ids, rots, x, z, sy, side_faces, &out.border);
+      else
+        EmitMainColumn<false>(main, tables, sets, m, f, column, ids, rots, x, z, sy);
       if (any_rare) EmitWaterAndPlants(water, plants, tables, m, column, ids);
     }
   }

@@ -3,6 +3,7 @@
 // it. Main thread.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <type_traits>
@@ -73,8 +74,21 @@ class Mesh {
   void MarkChanged() { version_ = NextResourceVersion(); }
   int triangleCount() const { return static_cast<int>(triangles.size() / 3); }
 
+  // The triangles drawn: all of `triangles`, or the subset set here (faces that can never be
+  // seen left out, e.g. behind a loaded neighbour). Colliders always use `triangles`.
+  // NOTE: a new subset bumps drawVersion() only, so colliders are not rebuilt.
+  const MeshBuffer<int>& DrawTriangles() const { return has_draw_subset_ ? draw_subset_ : triangles; }
+  void SetDrawSubset(MeshBuffer<int>&& subset);
+  void ClearDrawSubset();
+  bool hasDrawSubset() const { return has_draw_subset_; }
+  // Changes whenever the drawn triangles do (a new version() or a new subset).
+  uint64_t drawVersion() const { return std::max(version_, draw_version_); }
+
  private:
   uint64_t version_ = NextResourceVersion();
+  uint64_t draw_version_ = 0;
+  bool has_draw_subset_ = false;
+  MeshBuffer<int> draw_subset_;
 };
 
 }  // namespace by

@@ -84,11 +84,13 @@ TEST_F(ViewDistanceSceneTest, ChoicesSetTheRadiusTheFogAndThePreference) {
     EXPECT_EQ(streamer->chunks_by_chunks, 2 * r + 1);
     EXPECT_EQ(PlayerPrefs::GetInt("view_distance"), r);
     EXPECT_EQ(Caption(), "View distance: " + std::to_string(r));
-    // The fog is whole just inside the loaded cells, and nothing is drawn beyond it.
+    // The fog (along the ground) is whole just inside the loaded cells; the far plane
+    // reaches that far from the camera's height to the ground.
     const float reach = ChunkManager::LoadedReach(r, 25.0f);
     EXPECT_LT(cam->FogEndDistance(), reach);
     EXPECT_GT(cam->FogEndDistance(), reach - 1.0f);
-    EXPECT_LE(cam->farClipPlane, reach);
+    const float y = cam->gameObject()->transform.position().y;
+    EXPECT_GE(cam->farClipPlane, std::hypot(cam->FogEndDistance(), y));
     EXPECT_LT(cam->FogStartDistance(), cam->FogEndDistance());
   }
   ASSERT_TRUE(Set("auto", &err)) << err;
