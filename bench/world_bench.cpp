@@ -14,6 +14,7 @@
 #include <string>
 
 #include "editing/AddDelCubes.h"
+#include "platform/physics/TriangleGridShape.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "scenes/Scenes.h"
@@ -129,6 +130,26 @@ int main(int argc, char** argv) {
     Budget("mesh_chunk_buffers_in_turn", get("BM_MeshChunksInTurn") / 2, "us", 50);
   if (get("BM_ReplayChunk") >= 0) Budget("replay_chunk_log_100k", get("BM_ReplayChunk"), "us", 5, 2);
   Budget("chunk_grid_bytes_per_cell", static_cast<double>(c->GridBytes()) / cells, "B", 2);
+  {
+    // What a loaded chunk keeps on the CPU: its grid, its three meshes, its side-face list
+    // and drawn subset, and the collision shape built from the main mesh (GPU copies not
+    // counted).
+    Chunk* t = W().NewChunk(-25, 50);
+    auto mesh_bytes = [](const std::shared_ptr<Mesh>& m) -> double {
+      if (!m) return 0;
+      return static_cast<double>((m->vertices.capacity() + m->normals.capacity()) * sizeof(Vector3) +
+                                 m->uv.capacity() * sizeof(Vector2) + m->triangles.capacity() * sizeof(int) +
+                                 m->colors.capacity() * sizeof(Vector4) +
+                                 (m->hasDrawSubset() ? m->DrawTriangles().capacity() * sizeof(int) : 0));
+    };
+    TriangleGridShape shape(*t->main_mesh);
+    const double bytes = static_cast<double>(t->GridBytes()) + mesh_bytes(t->main_mesh) + mesh_bytes(t->water_mesh) +
+                         mesh_bytes(t->plant_mesh) + static_cast<double>(t->border_quads.capacity() * sizeof(BorderQuad)) +
+                         static_cast<double>(shape.MemoryBytes());
+    std::printf("loaded chunk: grid %zu B, main mesh %.0f B, collision shape %zu B\n", t->GridBytes(),
+                mesh_bytes(t->main_mesh), shape.MemoryBytes());
+    Budget("bytes_per_loaded_chunk", bytes / 1e6, "MB", 0.5, 2);
+  }
   benchmark::Shutdown();
   return 0;
 }

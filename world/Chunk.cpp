@@ -33,6 +33,7 @@ void Chunk::Start() {
   StartAt(FloorToInt(p.x), FloorToInt(p.z));
   const float took = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
   build_cost_secs = build_cost_secs <= 0.0f ? took : 0.75f * build_cost_secs + 0.25f * took;
+  build_secs_total += took;
 }
 
 void Chunk::StartAt(int x_origin, int z_origin) {

@@ -52,6 +52,8 @@ class Chunk : public BehaviourOf<Chunk> {
   // Recent seconds a chunk's start-up takes (terrain, replay, meshes, collider), averaged
   // over the last few chunks; 0 before the first. The streamer sizes its steps by it.
   static inline float build_cost_secs = 0.0f;
+  // Seconds of every chunk start-up so far (what streaming costs the frames).
+  static inline double build_secs_total = 0.0;
 
   void Start() override;
   void OnDestroy() override;

@@ -706,10 +706,18 @@ __attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, Buil
           at.b[1] += V4{1, 0, 0, 1};
           at.b[2] += V4{0, 0, 1, 0};
         };
-        if (kBorder) {
+        if (kBorder && nf > 1) {
           for (int i = 0; i < run; ++i, step())
             for (int j = 0; j < nf; ++j) note(y + i, faces[j]), main.QuadInRoom(at, FACE_SHAPES[faces[j]], tl[faces[j]]);
         } else if (nf == 1) {  // a wall
+          if (kBorder && ((side_faces >> faces[0]) & 1)) {
+            // Its quads follow one another, six indexes apart.
+            const uint32_t first = static_cast<uint32_t>(main.nt);
+            const uint16_t along = static_cast<uint16_t>(faces[0] < 2 ? x : z);
+            for (int i = 0; i < run; ++i)
+              border->push_back({first + 6u * static_cast<uint32_t>(i), static_cast<uint8_t>(y + i),
+                                 static_cast<uint8_t>(faces[0]), along});
+          }
           const QuadShape& shape = FACE_SHAPES[faces[0]];
           const TileUV tile = tl[faces[0]];
           for (int i = 0; i < run; ++i, step()) main.QuadInRoom(at, shape, tile);
@@ -777,6 +785,7 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   MeshWriter main(*out.main, in.uvsize, true), water(*out.water, in.uvsize, false),
       plants(*out.plants, in.uvsize, false);
   FaceExtent extent(sx, sz);
+  out.border.reserve(static_cast<size_t>(sx + sz) * 2 * 48);  // terrain walls are some 40 cells high
   const Bits all = wide::LowBits<Bits>(sy);
   for (int x = 0; x < sx; ++x) {
     for (int z = 0; z < sz; ++z) {

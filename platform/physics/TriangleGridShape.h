@@ -40,6 +40,12 @@ class TriangleGridShape : public btConcaveShape {
   // Unit outward normal of a triangle in scaled local space.
   Vector3 TriangleNormal(int triangle) const;
   int triangleCount() const { return static_cast<int>(tris_.size() / 3); }
+  // Bytes the shape holds (its copies of the mesh, the buckets and the build scratch).
+  size_t MemoryBytes() const {
+    return verts_.capacity() * sizeof(Vector3) + grid_verts_.capacity() * sizeof(Vector3) +
+           (tris_.capacity() + cell_start_.capacity() + cell_tris_.capacity() + keys_.capacity() + ranges_.capacity()) *
+               sizeof(int32_t);
+  }
   // While set (to a non-zero direction in scaled local space), processAllTriangles skips
   // triangles that a shape moving that way cannot meet from their visible side: those it
   // moves along or away from. Sweeps set it around their call; contacts leave it unset.
