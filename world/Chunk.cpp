@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "editing/AddDelCubes.h"
 #include "editing/SingleBlocks.h"
@@ -25,6 +26,17 @@ inline float FloorFast(float v) {
   float t = static_cast<float>(static_cast<int64_t>(v));
   return t > v ? t - 1.0f : t;
 }
+}  // namespace
+
+namespace {
+// Started chunks by origin, so neighbours are found without a search by name. Entries are
+// handles: one whose object is gone (even without its destroy hook, as a runtime reset
+// does) resolves to nothing, and any entry is checked against its origin before use.
+std::unordered_map<uint64_t, Ref<Object>>& StartedChunks() {
+  static std::unordered_map<uint64_t, Ref<Object>> chunks;
+  return chunks;
+}
+uint64_t OriginKey(int x, int z) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z); }
 }  // namespace
 
 void Chunk::Start() {
@@ -59,6 +71,7 @@ void Chunk::StartAt(int x_origin, int z_origin) {
   chunk_xyz_norm = Vector3(static_cast<float>(x_offset / size_x), 0.0f,
                            static_cast<float>(z_offset / size_z));
   CreateBlocks();
+  StartedChunks()[OriginKey(x_offset, z_offset)] = this;
   seed = core->seed;
   GenerateChunkData();
   RebuildMesh();
@@ -263,10 +276,19 @@ void Chunk::RebuildMesh() {
 
 // ---- sides covered by neighbours ----------------------------------------------------------
 
+
 Chunk* Chunk::At(int x, int z, const Chunk* except) {
-  GameObject* go = RT().Find(ChunkName(x, z));
-  Chunk* c = go ? go->GetComponent<Chunk>() : nullptr;
-  if (!c || c == except || c->ids_.empty() || c->x_offset != x || c->z_offset != z) return nullptr;
+  auto& chunks = StartedChunks();
+  auto it = chunks.find(OriginKey(x, z));
+  if (it == chunks.end()) return nullptr;
+  Chunk* c = dynamic_cast<Chunk*>(it->second.get());
+  if (!c) {
+    chunks.erase(it);
+    return nullptr;
+  }
+  if (c == except || c->ids_.empty() || c->x_offset != x || c->z_offset != z || !c->gameObject() ||
+      !c->gameObject()->activeInHierarchy())
+    return nullptr;
   return c;
 }
 
@@ -277,7 +299,12 @@ void Chunk::TellNeighbours(const Chunk* gone) {
       if (n != this && n->size_x == size_x && n->size_z == size_z) n->UpdateCoveredSides(gone);
 }
 
-void Chunk::OnDestroy() { TellNeighbours(this); }
+void Chunk::OnDestroy() {
+  auto& chunks = StartedChunks();
+  auto it = chunks.find(OriginKey(x_offset, z_offset));
+  if (it != chunks.end() && it->second.get() == this) chunks.erase(it);
+  TellNeighbours(this);
+}
 
 void Chunk::UpdateCoveredSides(const Chunk* gone) {
   if (!main_mesh) return;

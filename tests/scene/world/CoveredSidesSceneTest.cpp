@@ -98,3 +98,65 @@ TEST_F(CoveredSidesSceneTest, SamePictureWithFewerTriangles) {
   EXPECT_GT(fast.culled, 0);
   EXPECT_EQ(full.culled, 0);
 }
+
+namespace {
+
+// With the null renderer: which side faces are left out follows the neighbours.
+class CoveredSidesFollowNeighboursTest : public GameSceneTest {
+ protected:
+  Chunk* ChunkAt(const std::string& name) {
+    GameObject* g = RT().Find(name);
+    return g ? g->GetComponent<Chunk>() : nullptr;
+  }
+  // Side faces of `c` toward +x (face 4) that are left out now.
+  static int CoveredTowardPlusX(const Chunk& c) {
+    // Every quad has its own four vertices: one is left out when its first vertex is
+    // named by no drawn triangle.
+    const MeshBuffer<int>& drawn = c.main_mesh->DrawTriangles();
+    const std::set<int> named(drawn.begin(), drawn.end());
+    int n = 0;
+    for (const BorderQuad& q : c.border_quads)
+      if (q.face == 4) n += !named.count(c.main_mesh->triangles[q.first_index]);
+    return n;
+  }
+};
+
+}  // namespace
+
+TEST_F(CoveredSidesFollowNeighboursTest, ANeighbourComingGoingOrEditedChangesWhatIsLeftOut) {
+  streamer->spawn_pace_secs = 0.0f;
+  StartEmptyWorld();
+  PutPlayer(Vector3(10, 40, 10));
+  FramesUntilChunks(13);
+  Chunk* mid = ChunkAt("0 0");
+  Chunk* east = ChunkAt("25 0");
+  ASSERT_TRUE(mid && east);
+  auto whole = [](const Chunk& c) {
+    return c.main_mesh->DrawTriangles().size() + 6u * static_cast<size_t>(c.covered_side_faces) ==
+           c.main_mesh->triangles.size();
+  };
+  const int toward_east = CoveredTowardPlusX(*mid);
+  EXPECT_GT(toward_east, 100);  // the terrain's solid ground meets across the seam
+  EXPECT_TRUE(whole(*mid));
+
+  // A cell of the neighbour dug out: the face behind it is drawn again, nothing else.
+  const BorderQuad* q = nullptr;
+  for (const BorderQuad& b : mid->border_quads)
+    if (b.face == 4 && east->GetBlocks(0, b.y, b.along) != 0) {
+      q = &b;
+      break;
+    }
+  ASSERT_NE(q, nullptr);
+  const int y = q->y, z = q->along;
+  east->SetBlocks(0, y, z, 0);
+  east->RebuildMesh();
+  EXPECT_EQ(CoveredTowardPlusX(*mid), toward_east - 1);
+  EXPECT_TRUE(whole(*mid));
+
+  // The neighbour gone: every face toward it is drawn; the collision mesh never changed.
+  const size_t all = mid->main_mesh->triangles.size();
+  DestroyImmediate(east->gameObject());
+  EXPECT_EQ(CoveredTowardPlusX(*mid), 0);
+  EXPECT_TRUE(whole(*mid));
+  EXPECT_EQ(mid->main_mesh->triangles.size(), all);
+}
