@@ -131,25 +131,27 @@ void Options::Update() {
   last_frame = now;
   if (view_distance != VIEW_AUTO || dt <= 0.0f || dt > 1.0f) return;  // a long pause is no frame cost
   frame_secs = frame_secs <= 0.0f ? dt : 0.95f * frame_secs + 0.05f * dt;
-  // A step down after a second over budget; a step up after three seconds well within it
-  // (long enough for the larger circle to fill and its cost to show).
-  const float since = std::chrono::duration<float>(now - last_step).count();
   const int r = ViewRadius();
-  int next = r;
-  if (frame_secs > frame_budget_secs * 1.1f && since > 1.0f) {
-    for (int c : VIEW_CHOICES)
-      if (c < r) next = c;
-  } else if (frame_secs < frame_budget_secs * 0.6f && since > 3.0f) {
-    for (int c : VIEW_CHOICES)
-      if (c > r) {
-        next = c;
-        break;
-      }
-  }
+  const int next = NextAutoRadius(r, frame_secs, std::chrono::duration<float>(now - last_step).count(), frame_budget_secs);
   if (next != r) {
     SetRadius(next);
     last_step = now;
   }
+}
+
+int Options::NextAutoRadius(int radius, float frame_secs, float since_change_secs, float budget_secs) {
+  int next = radius;
+  if (frame_secs > budget_secs * 1.1f && since_change_secs > 1.0f) {
+    for (int c : VIEW_CHOICES)
+      if (c < radius) next = c;
+  } else if (frame_secs < budget_secs * 0.6f && since_change_secs > 3.0f) {
+    for (int c : VIEW_CHOICES)
+      if (c > radius) {
+        next = c;
+        break;
+      }
+  }
+  return next;
 }
 
 }  // namespace by

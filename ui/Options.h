@@ -38,6 +38,10 @@ class Options : public BehaviourOf<Options> {
   // The radius the world streams now (what auto has chosen, under auto).
   int ViewRadius() const;
   std::string ViewDistanceCaption() const;
+  // Auto's next radius from the radius now, the smoothed frame time and the seconds since
+  // the radius last changed: a step down after a second over budget, a step up after three
+  // seconds well within it (long enough for the larger circle to fill and its cost to show).
+  static int NextAutoRadius(int radius, float frame_secs, float since_change_secs, float budget_secs);
 
  private:
   void ApplyViewDistance(int choice, bool remember);

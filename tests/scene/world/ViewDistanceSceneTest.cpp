@@ -69,6 +69,30 @@ TEST(LoadedReachTest, EveryCellWithinReachBelongsToTheCircle) {
   }
 }
 
+TEST(AutoViewDistanceTest, StepsDownWhenSlowAndUpWhenFastWithPatience) {
+  const float budget = 1.0f / 60.0f;
+  struct Case {
+    int radius;
+    float frame_ms, since_secs;
+    int next;
+  };
+  const Case cases[] = {
+      {8, 25.0f, 2.0f, 6},   // over budget for a while: one step down
+      {8, 25.0f, 0.5f, 8},   // just changed: wait
+      {2, 40.0f, 5.0f, 2},   // nothing below the smallest choice
+      {4, 17.5f, 5.0f, 4},   // a little over (within a tenth): stays
+      {4, 8.0f, 5.0f, 6},    // well within for long: one step up
+      {4, 8.0f, 2.0f, 4},    // well within, not long enough
+      {8, 5.0f, 9.0f, 8},    // nothing above the largest
+      {4, 12.0f, 9.0f, 4},   // within but not well within: stays
+      {5, 30.0f, 2.0f, 4},   // from a radius between choices, down to the choice below
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.radius << " at " << c.frame_ms << " ms after " << c.since_secs << " s");
+    EXPECT_EQ(Options::NextAutoRadius(c.radius, c.frame_ms / 1000.0f, c.since_secs, budget), c.next);
+  }
+}
+
 TEST_F(ViewDistanceSceneTest, ChoicesSetTheRadiusTheFogAndThePreference) {
   EXPECT_EQ(Caption(), "View distance: 2");  // never chosen: the scene's radius
   EXPECT_EQ(streamer->DrawRadius(), 2);
