@@ -470,8 +470,10 @@ void CellFlags(const MeshingSets& sets, uint8_t flags[256]) {
 // Columns are a few long runs of one block (empty, dirt, the top block, empty): find where
 // the runs start, sixteen cells at a time, then classify each run at once, in 64-cell
 // halves. The first column and the last ones go through a padded copy so the wide reads
-// (one cell below, up to sixteen past the top) stay inside the grid.
-bool ClassifyColumns(const ChunkGridView& g, int sy, const uint8_t flags[256], ColumnMasks* cols) {
+// (one cell below, up to sixteen past the top) stay inside the grid. Inlined into the
+// build: as a call of its own it took about a tenth more instructions.
+__attribute__((always_inline)) inline bool ClassifyColumns(const ChunkGridView& g, int sy, const uint8_t flags[256],
+                                                         ColumnMasks* cols) {
   const int ncols = g.size_x * g.size_z;
   const Bits all = wide::LowBits<Bits>(sy);
   bool any_rare = false;
