@@ -136,7 +136,7 @@ Routine ChunkManager::SpawnStep() {
     int allowed = 1;
     const float cost = Chunk::build_cost_secs;
     if (DrawRadius() > SceneRadius() && cost > 0.0f)
-      allowed = std::max(1, static_cast<int>(0.8f * spawn_step_budget_secs / cost));  // chunk costs vary
+      allowed = std::max(1, static_cast<int>(0.65f * spawn_step_budget_secs / cost));  // chunk costs vary
     const float limit = static_cast<float>(DrawRadius()) * static_cast<float>(chunk_x_size);
     int made = 0, taken = 0;
     while (!chunk_spawn_list.empty() && made < allowed && (allowed > 1 || taken == 0)) {
