@@ -73,8 +73,7 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   auto* ld = kit::TextButton("btn_load", block, {0.5f, 0.5f}, {dx, dy}, size, "Load saved world",
                              Act("Game", "StartGameFromSave"), kit::kButtonAltColor);
   ld->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  // Enabled once a saved world exists; this build does not save worlds yet.
-  ld->interactable = false;
+  // Saves makes it interactable on its first frame when a saved world exists.
   auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx, -dy}, size, "Village",
                              Act("Game", "StartWithStructures"), kit::kButtonAltColor);
   st->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
@@ -84,12 +83,14 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
 
   // Options along the bottom.
   const Vector4 grey{0.3f, 0.3f, 0.3f, 0.9f};
-  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-160, kEdge}, {300, 84}, "Shadows: on",
+  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-296, kEdge}, {280, 84}, "Shadows: on",
                              Act("Options", "ToggleShadows"), grey, 26);
   auto* tt = sh->gameObject()->AddComponent<SteeringButtonToggleText>();
   tt->text_released = "Shadows: on";
   tt->text_pressed = "Shadows: off";
-  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {160, kEdge}, {300, 84}, "Reset settings",
+  auto* vd = kit::TextButton("btn_view_distance", p, {0.5f, 0}, {0, kEdge}, {280, 84}, "View distance: 2",
+                             Act("Options", "CycleViewDistance"), grey, 26);
+  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {296, kEdge}, {280, 84}, "Reset settings",
                   Act("Game", "ResetPrefs"), grey, 26);
   // Development only, out of the players' way in the top corner.
   auto* se = kit::TextButton("btn_save_edit", p, {1, 1}, {-kEdge, -kEdge}, {220, 84}, "Save to assets",
@@ -100,6 +101,7 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   auto* o = opt->AddComponent<Options>();
   o->light = light;
   o->button_lights = sh->gameObject();
+  o->button_view_distance = vd->gameObject();
   *options_out = o;
 }
 
@@ -144,6 +146,14 @@ Image* BuildRunningPanel(GameObject* canvas) {
   del->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "DelCube"));
   auto* rot = kit::IconButton("btn_rotate", build, {1, 0.5f}, {0, 0}, 100, "btn_rotate");
   rot->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "RotateCube"));
+
+  // What the crosshair aims at: each shows only while its action is possible. Push and talk
+  // never show together, nor entering and leaving, so two places under the crosshair serve.
+  const Vector2 ctx{200, 84};
+  kit::TextButton("btn_push", p, {0.5f, 0.5f}, {-110, -130}, ctx, "Push", Act("Game", "AddForce"));
+  kit::TextButton("btn_talk", p, {0.5f, 0.5f}, {-110, -130}, ctx, "Talk", Act("Game", "Talk"));
+  kit::TextButton("btn_get_in_car", p, {0.5f, 0.5f}, {110, -130}, ctx, "Get in", Act("Game", "GetInCar"));
+  kit::TextButton("btn_get_out_car", p, {0.5f, 0.5f}, {110, -130}, ctx, "Get out", Act("Game", "GetOutCar"));
 
   // Top row: back to the title, save, side switch (538 wide: clear of the build row on the
   // narrowest canvas).

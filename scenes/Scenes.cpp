@@ -1,6 +1,8 @@
 #include "scenes/Scenes.h"
 
 #include "editing/EditDump.h"
+#include "editing/ObjectDump.h"
+#include "persistence/SavesDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
 #include "world/BlockCatalogue.h"
@@ -19,6 +21,11 @@ void RegisterScenes() {
   // subsystem registers its own here.
   RegisterDumpSection("world", DumpWorld);
   RegisterDumpSection("edits", DumpEdits);
+  RegisterDumpSection("object_manager", DumpObjectManager);
+  RegisterDumpSection("standalone", DumpStandalone);
+  RegisterDumpSection("aim_cursor", DumpAimCursor);
+  RegisterDumpSection("saves", DumpSaves);
+  RegisterDumpSection("structures", DumpStructures);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
 }

@@ -13,7 +13,16 @@ bool CheckSceneAssets(std::string* error);
 void BuildInitScene();
 void BuildGameScene();
 class Light;
+class GameCore;
+// The game scene's world values (chunk size, terrain heights and scales) put on a core: the
+// scene and the benchmarks measure the same world.
+void SetGameWorldValues(GameCore* core);
 class Image;
 // Builds the canvas; returns the crosshair the aim goes through.
 Image* BuildGameCanvas(Light* light);
+class ObjectManager;
+// Fills the manager's template list (furniture, villagers, the tractor) in object-number order.
+void BuildObjectTemplates(ObjectManager* om);
+// The aim cursor ("aim_cursor") and its behaviour ("AimCursor").
+void BuildAimCursor();
 }  // namespace by
