@@ -111,6 +111,14 @@ Image* BuildRunningPanel(GameObject* canvas) {
   auto* rot = kit::IconButton("btn_rotate", build, {1, 0.5f}, {0, 0}, 110, "btn_rotate");
   rot->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "RotateCube"));
 
+  // What the crosshair aims at: each shows only while its action is possible. Push and talk
+  // never show together, nor entering and leaving, so two places under the crosshair serve.
+  const Vector2 ctx{190, 64};
+  kit::TextButton("btn_push", p, {0.5f, 0.5f}, {-105, -120}, ctx, "Push", Act("Game", "AddForce"));
+  kit::TextButton("btn_talk", p, {0.5f, 0.5f}, {-105, -120}, ctx, "Talk", Act("Game", "Talk"));
+  kit::TextButton("btn_get_in_car", p, {0.5f, 0.5f}, {105, -120}, ctx, "Get in", Act("Game", "GetInCar"));
+  kit::TextButton("btn_get_out_car", p, {0.5f, 0.5f}, {105, -120}, ctx, "Get out", Act("Game", "GetOutCar"));
+
   // Top bar: back to the title, save, side switch.
   kit::TextButton("btn_back", p, {0, 1}, {20, -20}, {150, 60}, "Menu", Act("Canvas", "SetPanel", "pnl_title"),
                   kit::kButtonAltColor, 24);

@@ -2,6 +2,7 @@
 // the main camera, the sun, the chunk and message templates, and the canvas with its panels.
 // Every scene value lives here, in one place.
 #include "editing/AddDelCubes.h"
+#include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
@@ -161,7 +162,21 @@ void BuildGameScene() {
   auto* sb = game->AddComponent<SingleBlocks>();
   sb->meshes = LoadSingleBlockMeshes();
 
+  // ---- free-standing objects -----------------------------------------------------------
+  GameObject* objects = RT().CreateObject("Objects");
+  auto* om = objects->AddComponent<ObjectManager>();
+  // Far above what a built world holds, so a saved world never loads clipped.
+  om->objects_limit = 500;
+  BuildObjectTemplates(om);
+
   edits->img_crosshair = BuildGameCanvas(light);
+  // A push of one physics step: 1000 x 0.02 s moves a crate of 8 at 2.5 units per second.
+  edits->force = 1000.0f;
+  edits->btn_push = RT().Find("btn_push");
+  edits->btn_talk = RT().Find("btn_talk");
+  edits->btn_get_in_car = RT().Find("btn_get_in_car");
+  edits->btn_get_out_car = RT().Find("btn_get_out_car");
+  BuildAimCursor();
 }
 
 }  // namespace by

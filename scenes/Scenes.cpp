@@ -1,6 +1,7 @@
 #include "scenes/Scenes.h"
 
 #include "editing/EditDump.h"
+#include "editing/ObjectDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
 #include "player/PlayerDump.h"
@@ -16,6 +17,9 @@ void RegisterScenes() {
   // subsystem registers its own here.
   RegisterDumpSection("world", DumpWorld);
   RegisterDumpSection("edits", DumpEdits);
+  RegisterDumpSection("object_manager", DumpObjectManager);
+  RegisterDumpSection("standalone", DumpStandalone);
+  RegisterDumpSection("aim_cursor", DumpAimCursor);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
 }

@@ -9,4 +9,9 @@ class Light;
 class Image;
 // Builds the canvas; returns the crosshair the aim goes through.
 Image* BuildGameCanvas(Light* light);
+class ObjectManager;
+// Fills the manager's template list (furniture, villagers, the tractor) in object-number order.
+void BuildObjectTemplates(ObjectManager* om);
+// The aim cursor ("aim_cursor") and its behaviour ("AimCursor").
+void BuildAimCursor();
 }  // namespace by

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editing/AddDelCubes.h"
+#include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
 #include "platform/audio/AudioService.h"
 #include "platform/input/Input.h"
@@ -47,6 +48,7 @@ inline void ResetGameStatics() {
   GlobalVars::music = false;
   GameCore::instance = nullptr;
   AddDelCubes::instance = nullptr;
+  ObjectManager::instance = nullptr;
   SingleBlocks::instance = nullptr;
   MyInput::instance = nullptr;
   TouchArea::instance = nullptr;
