@@ -111,6 +111,12 @@ Image* BuildRunningPanel(GameObject* canvas) {
   auto* rot = kit::IconButton("btn_rotate", build, {1, 0.5f}, {0, 0}, 110, "btn_rotate");
   rot->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "RotateCube"));
 
+  // The inventory, beside the build row.
+  Image* inv_btn = kit::IconButton("btn_inventory", p, {1, 1}, {-410, -53}, 110, "btn_inventory");
+  auto* inv_click = inv_btn->gameObject()->AddComponent<Button>();
+  inv_click->onClick.push_back(Act("Canvas", "SetInventoryBarTransform", "1"));
+  inv_click->onClick.push_back(Act("Canvas", "SetPanel", "pnl_inventory"));
+
   // What the crosshair aims at: each shows only while its action is possible. Push and talk
   // never show together, nor entering and leaving, so two places under the crosshair serve.
   const Vector2 ctx{190, 64};
@@ -157,7 +163,7 @@ GameObject* BuildExitPanel(GameObject* canvas) {
 
 }  // namespace
 
-Image* BuildGameCanvas(Light* light) {
+Image* BuildGameCanvas(Light* light, const std::string& uvtable) {
   GameObject* canvas = CreateCanvasObject();
   Options* options = nullptr;
   BuildTitlePanel(canvas, light, &options);
@@ -170,12 +176,10 @@ Image* BuildGameCanvas(Light* light) {
 
   GameObject* inv = kit::Panel("pnl_inventory", canvas, {0.05f, 0.07f, 0.1f, 0.85f});
   kit::Label("txt_inventory", inv, {0.5f, 0.9f}, {0, 0}, {800, 60}, "Inventory", 44);
-  kit::TextButton("btn_inventory_back", inv, {0, 1}, {20, -20}, {150, 60}, "Back", Act("Canvas", "SetPrevPanel"),
-                  kit::kButtonAltColor, 24);
-  GameObject* bar_home = kit::Element("inventory_bar_home", canvas, {0.5f, 0}, {0, 10}, {760, 120});
-  GameObject* bar_inv = kit::Element("inventory_bar_inv", inv, {0.5f, 0}, {0, 10}, {760, 120});
-  GameObject* bar = kit::Stretch("pnl_inventory_bar", bar_home);
-
+  // The bar goes back to the running panel with the player.
+  auto* inv_back = kit::TextButton("btn_inventory_back", inv, {0, 1}, {20, -20}, {150, 60}, "Back",
+                                   Act("Canvas", "SetInventoryBarTransform", "0"), kit::kButtonAltColor, 24);
+  inv_back->onClick.push_back(Act("Canvas", "SetPrevPanel"));
   auto* fps = kit::Label("txt_fps", canvas, {0.5f, 1}, {0, -8}, {120, 36}, "", 22, TextAnchor::UpperCenter,
                          {1, 1, 1, 0.75f});
   fps->gameObject()->AddComponent<CountFPS>();
@@ -186,8 +190,7 @@ Image* BuildGameCanvas(Light* light) {
     Transform* t = canvas->transform.Find(n);
     if (t) ui->panels.push_back(t->gameObject());
   }
-  ui->inventory_bar = bar;
-  ui->inventory_bar_parents = {bar_home, bar_inv};
+  BuildInventory(canvas, canvas->transform.Find("pnl_running")->gameObject(), inv, ui, uvtable);
   (void)exit;
   (void)options;
   return crosshair;

@@ -1,6 +1,8 @@
 #include "scenes/Scenes.h"
 
+#include "editing/BuilderDump.h"
 #include "editing/EditDump.h"
+#include "inventory/InventoryDump.h"
 #include "editing/ObjectDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
@@ -20,6 +22,8 @@ void RegisterScenes() {
   RegisterDumpSection("object_manager", DumpObjectManager);
   RegisterDumpSection("standalone", DumpStandalone);
   RegisterDumpSection("aim_cursor", DumpAimCursor);
+  RegisterDumpSection("builder", DumpBuilder);
+  RegisterDumpSection("inventory", DumpInventory);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
 }

@@ -63,7 +63,10 @@ void GameCore::Update() {
 }
 
 void GameCore::EraseWorld() {
-  if (auto* edits = gameObject()->GetComponent<AddDelCubes>()) edits->changes.clear();
+  if (auto* edits = gameObject()->GetComponent<AddDelCubes>()) {
+    edits->CancelBoxFill();
+    edits->changes.clear();
+  }
   // At once, so the mode's next steps and the streamer's next frame see no old world.
   for (GameObject* c : RT().FindGameObjectsWithTag("Chunk")) DestroyImmediate(c);
   for (GameObject* n : RT().FindGameObjectsWithTag("NPC")) DestroyImmediate(n);
@@ -135,6 +138,8 @@ void GameCore::DelPrefs() {
 void GameCore::Quit() { Application::Quit(); }
 
 void GameCore::SaveToPersistent() {
+  // A box fill spreading over frames is part of the world the player sees as built.
+  if (auto* edits = gameObject()->GetComponent<AddDelCubes>()) edits->FinishBoxFill();
   // Saved worlds are not part of this build yet.
   ShowMessage("saving is not available yet");
 }
