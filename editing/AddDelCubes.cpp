@@ -322,6 +322,8 @@ void AddDelCubes::Rebuild(Chunk* chunk) {
     chunk->RebuildMesh();
     return;
   }
+  if (std::none_of(fill_.dirty.begin(), fill_.dirty.end(), [chunk](const Ref<Chunk>& d) { return d.get() == chunk; }))
+    fill_.dirty.push_back(chunk);
   for (const Ref<Chunk>& t : fill_.touched)
     if (t.get() == chunk) return;
   fill_.touched.push_back(chunk);
@@ -418,6 +420,7 @@ void AddDelCubes::FinishBoxFill() {
 
 void AddDelCubes::CancelBoxFill() {
   fill_.running = false;
+  fill_.dirty.clear();
   fill_.chunks.clear();
   fill_.touched.clear();
 }
@@ -443,7 +446,16 @@ void AddDelCubes::StepBoxFill(long long cells) {
     f.x = f.lines[f.line].x0;
   }
   in_box_ = false;
-  if (f.done >= f.total) EndBoxFill();
+  if (f.done >= f.total) {
+    EndBoxFill();
+    return;
+  }
+  // A fill spread over frames shows how far it has come: the chunks it wrote this step are
+  // rebuilt now (each once more at the end).
+  std::vector<Ref<Chunk>> dirty;
+  dirty.swap(f.dirty);
+  for (const Ref<Chunk>& r : dirty)
+    if (Chunk* c = r.get()) c->RebuildMesh();
 }
 
 void AddDelCubes::FillCell(int x, int y, int z) {
@@ -495,6 +507,7 @@ void AddDelCubes::EndBoxFill() {
   std::vector<Ref<Chunk>> touched;
   touched.swap(f.touched);
   f.chunks.clear();
+  f.dirty.clear();
   bool any = false;
   for (const Ref<Chunk>& r : touched)
     if (Chunk* c = r.get()) {

@@ -199,6 +199,7 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
     long long begun_frame = -1;  // the frame of the first step: its Update does no second one
     std::vector<FillChunk> chunks;
     std::vector<Ref<Chunk>> touched;
+    std::vector<Ref<Chunk>> dirty;  // written since the last step's rebuilds
   };
   // Does up to `cells` more cells of the running fill; the last one ends it.
   void StepBoxFill(long long cells);
