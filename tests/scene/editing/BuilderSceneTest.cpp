@@ -166,16 +166,25 @@ TEST_F(BuilderSceneTest, NumberKeysUseTheQuickSlotsOnlyInEditMode) {
   ASSERT_EQ(edits->changes.size(), 1u);
   EXPECT_EQ(CellsOf(24), (std::set<Cell>{{0, 19, 2}}));
 
+  // Backspace deletes at the aim in edit mode.
+  PressKey(KeyCode::Backspace);
+  EXPECT_TRUE(CellsOf(24).empty());
+  EXPECT_EQ(CellsOf(0), (std::set<Cell>{{0, 19, 2}}));
+
   // A quick slot never assigned is block 0 (the bar starts with three blocks, slot 4 is
   // free): in stage 2 its key clears the box.
   ASSERT_EQ(b->block_nums[4], 0);
   Mark({3, 17, 3}, {4, 18, 4});
   PressKey(KeyCode::Alpha5);
-  EXPECT_EQ(CellsOf(0), Box({3, 17, 3}, {4, 18, 4}));
+  std::set<Cell> cleared = Box({3, 17, 3}, {4, 18, 4});
+  cleared.insert({0, 19, 2});  // the deleted brick
+  EXPECT_EQ(CellsOf(0), cleared);
   EXPECT_EQ(b->aim_stage, 0);
   // After the fill the same key adds one (empty) cell at the aim.
+  ASSERT_NE(edits->changes.back().pos, Vector3(0, 19, 2));
   PressKey(KeyCode::Alpha5);
-  EXPECT_EQ(CellsOf(0).count({0, 19, 2}), 1u);
+  EXPECT_EQ(edits->changes.back().pos, Vector3(0, 19, 2));
+  EXPECT_EQ(edits->changes.back().block, 0);
 
   // An object in a quick slot is placed as that object, never read as a block id.
   b->quick_objects[2] = {1, false};
