@@ -75,7 +75,7 @@ Image* BuildRunningPanel(GameObject* canvas) {
   auto* touch = area->AddComponent<TouchArea>();
   // Desktop: a click on the free area without a drag deletes (left) or adds (right).
   touch->mouse_left_click.push_back(Act("Game", "DelCube"));
-  touch->mouse_right_click.push_back(Act("Game", "AddCube"));
+  touch->mouse_right_click.push_back(Act("Inventory", "AddSelected"));
   Image* crosshair = kit::IconButton("Crosshair", p, {0.5f, 0.5f}, {0, 0}, 48, "crosshair", {1, 1, 1, 0.9f});
   crosshair->raycastTarget = false;
 
@@ -105,7 +105,8 @@ Image* BuildRunningPanel(GameObject* canvas) {
   // Building at the crosshair: a row at the top right, clear of both thumbs.
   GameObject* build = kit::Element("pnl_build", p, {1, 1}, {-20, -48}, {380, 120});
   auto* add = kit::IconButton("btn_add", build, {0, 0.5f}, {0, 0}, 110, "btn_add");
-  add->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "AddCube"));
+  // The selected block, or the selected object when an object of the bar was tapped last.
+  add->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Inventory", "AddSelected"));
   auto* del = kit::IconButton("btn_delete", build, {0.5f, 0.5f}, {0, 0}, 110, "btn_delete");
   del->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "DelCube"));
   auto* rot = kit::IconButton("btn_rotate", build, {1, 0.5f}, {0, 0}, 110, "btn_rotate");
