@@ -229,7 +229,7 @@ void MyBuilder::ShowState() {
     BoxCells(lo, hi);
     LayoutOutline(box_outline.get(), lo, hi, kEdgeWidth);
   }
-  if (Text* t = txt_edit_mode.get()) t->text = edit_mode ? "Edit: on" : "Edit: off";
+  if (Text* t = txt_edit_mode.get()) t->text = edit_mode ? "Edit\non" : "Edit\noff";
   if (Text* t = txt_fill_progress.get()) {
     const AddDelCubes* edits = AddDelCubes::instance;
     const bool running = edits && edits->BoxFillRunning();

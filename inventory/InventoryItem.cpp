@@ -18,7 +18,7 @@ namespace by {
 
 namespace {
 
-constexpr float kItemFill = 0.86f;
+constexpr float kItemMargin = 2.0f;  // each side, canvas units
 
 // The object template of object number n (the n-th of the list, from 1), or nullptr.
 const GameObject* ObjectTemplateOf(int n) {
@@ -27,13 +27,13 @@ const GameObject* ObjectTemplateOf(int n) {
   return om->standalone_objects[static_cast<size_t>(n - 1)].get();
 }
 
-// An item fills its slot but for a margin, whichever slot it lands in (bar slots are smaller
-// than grid slots).
+// An item fills its slot but for a margin, whichever slot it lands in (bar and grid slots
+// differ in size).
 void FitToSlot(GameObject* item) {
   RectTransform* rt = RectTransform::Of(item);
   const Transform* p = item->transform.parent();
   const RectTransform* slot = p ? RectTransform::Of(p->gameObject()) : nullptr;
-  if (rt && slot) rt->sizeDelta = slot->size() * kItemFill;
+  if (rt && slot) rt->sizeDelta = slot->size() - Vector2(2.0f * kItemMargin);
 }
 
 }  // namespace

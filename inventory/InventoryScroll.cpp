@@ -44,6 +44,8 @@ void InventoryScroll::OnDrag(PointerEventData& d) {
 void InventoryScroll::LateUpdate() {
   GameObject* c = content.get();
   if (!c) return;
+  const RectTransform* window = RectTransform::Of(gameObject());
+  if (window && row_height > 0) visible_rows = std::max(1, static_cast<int>(window->size().y / row_height + 1e-3f));
   ScrollBy(0);
   if (RectTransform* rt = RectTransform::Of(c)) rt->SetAnchoredPosition({0.0f, static_cast<float>(first_row) * row_height});
   const auto& rows = c->transform.children();
@@ -52,6 +54,9 @@ void InventoryScroll::LateUpdate() {
     if (rows[i]->gameObject()->activeSelf() != in_view) rows[i]->gameObject()->SetActive(in_view);
   }
   if (RectTransform* t = RectTransform::Of(thumb.get())) {
+    const Transform* track = t->transform()->parent();
+    const RectTransform* trt = track ? RectTransform::Of(track->gameObject()) : nullptr;
+    const float track_height = trt ? trt->size().y : 0.0f;
     const int n = std::max(1, RowCount());
     const float shown = std::min(1.0f, static_cast<float>(visible_rows) / static_cast<float>(n));
     t->sizeDelta.y = track_height * shown;

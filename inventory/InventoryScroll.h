@@ -16,9 +16,9 @@ class InventoryScroll : public BehaviourOf<InventoryScroll> {
   Ref<GameObject> content;
   // The thumb on the scroll track, moved and sized to show which rows are in view.
   Ref<GameObject> thumb;
-  float track_height = 0.0f;
   float row_height = 96.0f;  // canvas units
-  int visible_rows = 4;
+  // How many rows fit the window (worked out from its height every frame).
+  int visible_rows = 1;
   // The first row in view.
   int first_row = 0;
 

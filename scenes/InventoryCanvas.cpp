@@ -23,14 +23,17 @@ ActionBinding Act(const char* object, const char* action, const char* arg = "") 
 
 // The grid's measures: five slots to a row.
 constexpr int kColumns = 5;
-constexpr float kCell = 96.0f;  // one slot and its gap
-constexpr float kSlot = 88.0f;
-constexpr float kIcon = 76.0f;
-constexpr int kVisibleRows = 4;
-// The bar's measures, narrow enough to sit between the thumb controls.
-constexpr float kBarCell = 62.0f;
-constexpr float kBarSlot = 56.0f;
-constexpr float kBarIcon = 48.0f;
+constexpr float kCell = 84.0f;  // one slot and its gap
+constexpr float kSlot = 82.0f;
+constexpr float kIcon = 80.0f;  // a thumb-sized target
+constexpr float kBarCell = 92.0f;
+constexpr float kBarSlot = 88.0f;
+constexpr float kBarIcon = 80.0f;
+// The bar on the running panel hangs this far below the top of the screen: under the top row
+// and the build row, above both thumbs' controls, from 4:3 to 21:9.
+constexpr float kBarTop = 126.0f;
+// The builder's band: above the thumbs' controls (420 high), below the top rows.
+constexpr float kBand = 422.0f;
 
 const Vector4 kSlotFrame{0.15f, 0.18f, 0.24f, 0.85f};
 
@@ -93,9 +96,9 @@ void BuildInventory(GameObject* canvas, GameObject* running, GameObject* invento
   auto* mgr = mgr_go->AddComponent<InventoryManager>();
 
   // ---- the bar: under the running panel, or the inventory panel while it is open --------
-  const Vector2 bar_size{6 * kBarCell, kBarCell + 8};
-  GameObject* bar_home = kit::Element("inventory_bar_home", running, {0.5f, 0}, {0, 10}, bar_size);
-  GameObject* bar_inv = kit::Element("inventory_bar_inv", inventory, {0.5f, 0}, {0, 10}, bar_size);
+  const Vector2 bar_size{6 * kBarCell, kBarSlot};
+  GameObject* bar_home = kit::Element("inventory_bar_home", running, {0.5f, 1}, {0, -kBarTop}, bar_size);
+  GameObject* bar_inv = kit::Element("inventory_bar_inv", inventory, {0.5f, 0}, {0, kit::kEdge}, bar_size);
   GameObject* bar = kit::Stretch("pnl_inventory_bar", bar_home);
   // The bar starts with three building blocks; three slots are free for the player's own.
   const char* start[] = {"grass", "stone", "planks_oak"};
@@ -111,10 +114,18 @@ void BuildInventory(GameObject* canvas, GameObject* running, GameObject* invento
   ui->inventory_bar_parents = {bar_home, bar_inv};
 
   // ---- the block grid: rows of five, numbered from their names ----------------------------
-  kit::Label("txt_blocks", inventory, {0.5f, 0.5f}, {-250, 262}, {480, 44}, "Blocks", 30);
-  const float grid_h = kVisibleRows * kCell;
-  GameObject* grid = kit::Element("inv_grid", inventory, {0.5f, 0.5f}, {-250, 40}, {kColumns * kCell, grid_h});
-  grid->AddComponent<Image>()->color = {1, 1, 1, 0.04f};
+  // Between the top row and the bar, left of the middle: as many rows show as fit the screen.
+  const float grid_bottom = kit::kEdge + kBarSlot + 12, grid_top = kit::kEdge + 84 + 8;
+  GameObject* grid = kit::Element("inv_grid", inventory, {0.5f, 0}, {0, 0}, {kColumns * kCell, 0});
+  {
+    RectTransform* g = RectTransform::Of(grid);
+    g->SetAnchors({0.5f, 0}, {0.5f, 1});
+    g->pivot = {0, 0};
+    g->SetOffsetMin({-kColumns * kCell - 32, grid_bottom});
+    g->SetOffsetMax({-32, -grid_top});
+  }
+  // Clear: it takes the drags between the slots, and draws nothing itself.
+  grid->AddComponent<Image>()->color = {0, 0, 0, 0};
   auto* scroll = grid->AddComponent<InventoryScroll>();
   GameObject* content = kit::Stretch("inv_grid_content", grid);
   const int rows = (BlockCount(uvtable) - 1 + kColumns - 1) / kColumns;
@@ -130,21 +141,26 @@ void BuildInventory(GameObject* canvas, GameObject* running, GameObject* invento
     }
   }
   // The track beside the grid: dragging on it (or on the grid between slots) scrolls.
-  GameObject* track = kit::Element("inv_scroll", grid, {1, 0.5f}, {64, 0}, {40, grid_h});
+  GameObject* track = kit::Stretch("inv_scroll", grid);
+  {
+    RectTransform* tr = RectTransform::Of(track);
+    tr->SetAnchors({1, 0}, {1, 1});
+    tr->SetOffsetMin({8, 0});
+    tr->SetOffsetMax({48, 0});
+  }
   track->AddComponent<Image>()->color = {1, 1, 1, 0.12f};
-  GameObject* thumb = kit::Element("inv_scroll_thumb", track, {0.5f, 1}, {0, 0}, {28, grid_h});
+  GameObject* thumb = kit::Element("inv_scroll_thumb", track, {0.5f, 1}, {0, 0}, {28, 100});
   auto* thumb_img = thumb->AddComponent<Image>();
   thumb_img->color = {1, 1, 1, 0.45f};
   thumb_img->raycastTarget = false;
   scroll->content = content;
   scroll->thumb = thumb;
-  scroll->track_height = grid_h;
   scroll->row_height = kCell;
-  scroll->visible_rows = kVisibleRows;
 
   // ---- the object grid: one parent per object number, one slot in each --------------------
-  kit::Label("txt_objects", inventory, {0.5f, 0.5f}, {300, 262}, {480, 44}, "Objects", 30);
-  GameObject* objects = kit::Element("inv_objects", inventory, {0.5f, 0.5f}, {300, 88}, {kColumns * kCell, 3 * kCell});
+  // Right of the middle, its top level with the block grid's.
+  GameObject* objects = kit::Element("inv_objects", inventory, {0.5f, 1}, {64, -grid_top}, {kColumns * kCell, 3 * kCell});
+  RectTransform::Of(objects)->pivot = {0, 1};
   for (int n = 1; n <= 3 * kColumns; ++n) {
     const Vector2 at{(static_cast<float>((n - 1) % kColumns) - 2.0f) * kCell,
                      (1.0f - static_cast<float>((n - 1) / kColumns)) * kCell};
@@ -154,8 +170,6 @@ void BuildInventory(GameObject* canvas, GameObject* running, GameObject* invento
     slot->generate = true;
     Item("inv_obj_item_" + std::to_string(n), slot, kIcon, true, n);
   }
-  kit::Label("txt_inventory_hint", inventory, {0.5f, 0}, {0, 96}, {900, 36},
-             "Drag blocks and objects into the bar below", 24, TextAnchor::MiddleCenter, {1, 1, 1, 0.7f});
 
   // ---- the element that carries a dragged item: above everything else -------------------
   GameObject* anchor = kit::Stretch("drag_anchor", canvas);
@@ -163,44 +177,52 @@ void BuildInventory(GameObject* canvas, GameObject* running, GameObject* invento
 }
 
 void BuildBuilderControls(GameObject* running, MyBuilder* b) {
-  // The box's controls in the band above the right thumb's buttons, right to left.
-  GameObject* row = kit::Element("pnl_builder", running, {1, 0}, {-30, 440}, {470, 80});
-  Button* edit = kit::TextButton("btn_edit_mode", row, {1, 0}, {0, 0}, {130, 80}, "Edit: off",
-                                 Act("Builder", "ToggleEditMode"), kit::kButtonAltColor, 24);
+  const float t = kit::kMinTarget;
+  // The inventory at the left end of the band above the thumbs' controls.
+  Image* inv = kit::IconButton("btn_inventory", running, {0, 0}, {kit::kEdge, kBand}, t, "btn_inventory");
+  auto* inv_click = inv->gameObject()->AddComponent<Button>();
+  inv_click->onClick.push_back(Act("Canvas", "SetInventoryBarTransform", "1"));
+  inv_click->onClick.push_back(Act("Canvas", "SetPanel", "pnl_inventory"));
+
+  // The box's controls at its right end, right to left: edit mode, marker, fill, cancel.
+  GameObject* row = kit::Element("pnl_builder", running, {1, 0}, {-kit::kEdge, kBand}, {4 * t + 3 * 8, t});
+  Button* edit = kit::TextButton("btn_edit_mode", row, {1, 0}, {0, 0}, {t, t}, "Edit\noff",
+                                 Act("Builder", "ToggleEditMode"), kit::kButtonAltColor, 22);
   b->txt_edit_mode = edit->gameObject()->transform.GetChild(0)->gameObject()->GetComponent<Text>();
-  kit::TextButton("btn_marker", row, {1, 0}, {-140, 0}, {110, 80}, "Marker", Act("Builder", "PlaceMarker"),
-                  kit::kButtonColor, 24);
-  Button* fill = kit::TextButton("btn_fill", row, {1, 0}, {-260, 0}, {90, 80}, "Fill", Act("Builder", "FillBox"),
-                                 {0.75f, 0.55f, 0.15f, 0.95f}, 26);
-  Button* cancel = kit::TextButton("btn_cancel_box", row, {1, 0}, {-360, 0}, {110, 80}, "Cancel",
-                                   Act("Builder", "CancelBox"), {0.55f, 0.22f, 0.2f, 0.95f}, 24);
+  kit::TextButton("btn_marker", row, {1, 0}, {-(t + 8), 0}, {t, t}, "Mark", Act("Builder", "PlaceMarker"),
+                  kit::kButtonColor, 22);
+  Button* fill = kit::TextButton("btn_fill", row, {1, 0}, {-2 * (t + 8), 0}, {t, t}, "Fill", Act("Builder", "FillBox"),
+                                 {0.75f, 0.55f, 0.15f, 0.95f}, 24);
+  Button* cancel = kit::TextButton("btn_cancel_box", row, {1, 0}, {-3 * (t + 8), 0}, {t, t}, "Cancel",
+                                   Act("Builder", "CancelBox"), {0.55f, 0.22f, 0.2f, 0.95f}, 20);
   b->box_controls = {fill->gameObject()};
   b->marker_controls = {cancel->gameObject()};
 
-  // The nudges of the newest marker above the left thumb's pad, along the world's axes.
-  GameObject* pad = kit::Element("pnl_nudge", running, {0, 0}, {30, 446}, {270, 170});
+  // The nudges of the newest marker between the thumbs' controls, along the world's axes.
+  GameObject* pad = kit::Element("pnl_nudge", running, {0.5f, 0}, {0, kit::kEdge}, {3 * t + 2 * 8, 2 * t + 8});
   struct Nudge {
     const char* name;
     const char* caption;
     const char* arg;
     Vector2 at;
   };
+  const float step = t + 8;
   const Nudge nudges[] = {
-      {"btn_nudge_y_plus", "Y+", "0 1 0", {0, 90}},   {"btn_nudge_z_plus", "Z+", "0 0 1", {90, 90}},
-      {"btn_nudge_x_plus", "X+", "1 0 0", {180, 90}},  {"btn_nudge_y_minus", "Y-", "0 -1 0", {0, 0}},
-      {"btn_nudge_z_minus", "Z-", "0 0 -1", {90, 0}},  {"btn_nudge_x_minus", "X-", "-1 0 0", {180, 0}},
+      {"btn_nudge_y_plus", "Y+", "0 1 0", {0, step}},     {"btn_nudge_z_plus", "Z+", "0 0 1", {step, step}},
+      {"btn_nudge_x_plus", "X+", "1 0 0", {2 * step, step}}, {"btn_nudge_y_minus", "Y-", "0 -1 0", {0, 0}},
+      {"btn_nudge_z_minus", "Z-", "0 0 -1", {step, 0}},    {"btn_nudge_x_minus", "X-", "-1 0 0", {2 * step, 0}},
   };
   for (const Nudge& n : nudges) {
-    Button* btn = kit::TextButton(n.name, pad, {0, 0}, n.at, {80, 80}, n.caption, Act("Builder", "NudgeMarker", n.arg),
+    Button* btn = kit::TextButton(n.name, pad, {0, 0}, n.at, {t, t}, n.caption, Act("Builder", "NudgeMarker", n.arg),
                                   kit::kButtonAltColor, 26);
     b->marker_controls.push_back(btn->gameObject());
   }
 
   // What the builder tells: the box's size, and how far a long fill has come.
-  Text* size = kit::Label("txt_box_size", running, {0.5f, 1}, {0, -92}, {700, 40}, "", 30);
+  Text* size = kit::Label("txt_box_size", running, {0.5f, 1}, {0, -kBarTop - kBarSlot - 8}, {700, 40}, "", 30);
   size->raycastTarget = false;
   b->txt_box_size = size;
-  Text* progress = kit::Label("txt_fill_progress", running, {0.5f, 1}, {0, -136}, {900, 40}, "", 30,
+  Text* progress = kit::Label("txt_fill_progress", running, {0.5f, 1}, {0, -kBarTop - kBarSlot - 52}, {900, 40}, "", 30,
                               TextAnchor::MiddleCenter, {1.0f, 0.85f, 0.4f, 1.0f});
   progress->raycastTarget = false;
   b->txt_fill_progress = progress;

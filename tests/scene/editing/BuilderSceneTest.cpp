@@ -158,7 +158,7 @@ TEST_F(BuilderSceneTest, NumberKeysUseTheQuickSlotsOnlyInEditMode) {
 
   Tap("btn_edit_mode");
   ASSERT_TRUE(b->edit_mode);
-  EXPECT_EQ(b->txt_edit_mode->text, "Edit: on");
+  EXPECT_EQ(b->txt_edit_mode->text, "Edit\non");
   // Edit mode aims through the pointer: the mouse at the screen centre, as the crosshair.
   Input::QueueMouseMotion({640, 360});
   Frame();

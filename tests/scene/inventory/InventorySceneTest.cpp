@@ -261,18 +261,26 @@ TEST_F(InventorySceneTest, TheGridScrollsByWholeRowsWithADrag) {
       if (FindObject("inv_row" + std::to_string(r))) rows.push_back(r);
     return rows;
   };
-  EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 4}));
+  // As many rows as fit the window, from `first` (counted from 1).
+  auto rows_from = [&](int first) {
+    std::vector<int> out;
+    for (int r = first; r < first + scroll->visible_rows; ++r) out.push_back(r);
+    return out;
+  };
+  ASSERT_GE(scroll->visible_rows, 3);
+  ASSERT_LT(scroll->visible_rows, 11);
+  EXPECT_EQ(shown(), rows_from(1));
   // Up by two rows' worth on the scroll track.
   GameObject* track = FindObject("inv_scroll");
   const float row_px = scroll->row_height * Canvas::Current()->scaleFactor();
   DragTo(track, Centre(track) + Vector2(0, 2.2f * row_px));
   EXPECT_EQ(scroll->first_row, 2);
-  EXPECT_EQ(shown(), (std::vector<int>{3, 4, 5, 6}));
+  EXPECT_EQ(shown(), rows_from(3));
   // Far down and back: it stops at either end.
   DragTo(track, Centre(track) + Vector2(0, 30 * row_px));
-  EXPECT_EQ(shown(), (std::vector<int>{8, 9, 10, 11}));
+  EXPECT_EQ(shown(), rows_from(12 - scroll->visible_rows));
   DragTo(track, Centre(track) - Vector2(0, 30 * row_px));
-  EXPECT_EQ(shown(), (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_EQ(shown(), rows_from(1));
 }
 
 }  // namespace
