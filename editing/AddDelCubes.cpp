@@ -13,9 +13,9 @@
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/runtime/ActionArgs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/runtime/ActionArgs.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/NumberText.h"
@@ -675,12 +675,12 @@ void AddDelCubes::GetInCar() {
   auto* car_cc = g->GetComponent<CharacterController>();
   GameObject* player = GameCore::instance ? GameCore::instance->player.get() : nullptr;
   if (!wander || !car_cc || !car->drive_position || !player) return;
-  current_car = car;
   wander->mounted = true;
   if (!car->GetInCar()) {
     wander->mounted = false;
     return;
   }
+  current_car = car;
   in_car = true;
   car_cc->enabled = false;
   if (auto* cc = player->GetComponent<CharacterController>()) cc->center = Vector3(0.0f, -0.78f, 0.0f);

@@ -3,6 +3,7 @@
 #include "editing/AimCursor.h"
 #include "editing/BodyHold.h"
 #include "editing/ObjectManager.h"
+#include "editing/Talk.h"
 #include "editing/Vehicle.h"
 #include "editing/Wander.h"
 #include "platform/physics/CharacterController.h"
@@ -29,6 +30,10 @@ void DumpObjectManager(JsonWriter& j) {
     j.Key("npc").Bool(so && so->npc);
     j.Key("tag").String(t->tag);
     j.Key("extents").Vec(ObjectManager::RootMeshExtents(t), 3);
+    j.Key("has_wander").Bool(t->GetComponent<Wander>() != nullptr);
+    j.Key("has_talk").Bool(t->GetComponent<Talk>() != nullptr);
+    j.Key("has_vehicle").Bool(t->GetComponent<Vehicle>() != nullptr);
+    j.Key("has_body").Bool(t->GetComponent<Rigidbody>() != nullptr);
     j.EndObject();
   }
   j.EndArray();
