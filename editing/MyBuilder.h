@@ -59,7 +59,7 @@ class MyBuilder : public BehaviourOf<MyBuilder> {
   std::vector<Ref<GameObject>> marker_controls;
   std::vector<Ref<GameObject>> box_controls;
   // A box fill does this many cells in one frame; a bigger box spreads over frames.
-  long long fill_cells_per_frame = 4096;
+  long long fill_cells_per_frame = 2048;
 
   static constexpr float kEdgeWidth = 0.06f;
 

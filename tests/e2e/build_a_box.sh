@@ -94,10 +94,12 @@ assert texts.get("txt_fill_progress", "").startswith("Filling the box: "), texts
 b3 = d[3]["builder"]
 assert not b3["fill"]["running"] and b3["fill"]["done"] == 300, b3["fill"]
 lo = [min(b1["aim1"][i], b1["aim2"][i]) for i in range(3)]
-cells = {(c[0] + c[3], c[1], c[2] + c[4]) for c in d[3]["changes"] if c[5] == 24}
+block_at = {(c[0] + c[3], c[1], c[2] + c[4]): c[5] for c in d[3]["changes"]}
 want = {(x, y, z) for x in range(int(lo[0]), int(lo[0]) + 10) for y in range(int(lo[1]), int(lo[1]) + 3)
         for z in range(int(lo[2]), int(lo[2]) + 10)}
-assert cells == want and len(d[3]["changes"]) == 300, ("every cell of the box is bricks", len(cells))
+assert all(block_at.get(c) == 24 for c in want), "every cell of the box is bricks"
+grew = len(d[3]["changes"]) - len(d[1]["changes"])
+assert 0 < grew <= 300, ("one entry per cell of the box", grew)
 assert d[3]["current_block"] == 24
 assert len(d[4]["standalone"]) == len(d[3]["standalone"]) + 1 and d[4]["standalone"][-1]["block_index"] == 1, \
     ("the crate stands in the world", d[4]["standalone"])

@@ -23,8 +23,9 @@ class InventorySceneTest : public GameSceneTest {
  protected:
   void SetUp() override {
     GameSceneTest::SetUp();
-    std::string err;
-    ASSERT_TRUE(RT().CallAction("Game", "StartWithStructures", "", &err)) << err;
+    // A new world on the flat centre, with nothing built yet.
+    core->flat_center = core->flat_center_override = true;
+    StartEmptyWorld();
     ui->SetPanel("pnl_running");
     FramesUntilChunks(13);
     mgr = InventoryManager::instance;
