@@ -5,6 +5,8 @@
 #include "editing/MyBuilder.h"
 #include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
+#include "persistence/Saves.h"
+#include "persistence/Structures.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -47,6 +49,15 @@ struct WorldValues {
   int flat_center_size = 2;
   int flat_center_height = 18;
   float far_clip = 70.0f;
+  // The shipped structures (assets/structures, made by tools/gen_structures.cpp). The
+  // village square's voxels start at 0: the offsets centre it on the flat centre, whose flat
+  // chunks cover world x and z from -25 to 49.
+  const char* village = "structures/village_square.qef";
+  int village_x_off = -22;
+  int village_z_off = -22;
+  const char* garden_world = "structures/garden/obdata.txt";
+  const char* garden_objects = "structures/garden/npcdata.txt";
+  const char* cubes_builder = "structures/cubes_builder.txt";
   Vector4 sky{0.62f, 0.78f, 0.95f, 1.0f};
   Vector4 sky_top{0.33f, 0.55f, 0.90f, 1.0f};
 };
@@ -77,6 +88,25 @@ GameObject* BuildChunkTemplate() {
   c->water = water;
   c->other_transparent = other;
   return chunk;
+}
+
+// A canvas element by name, active or not.
+GameObject* FindDeep(Transform* t, const std::string& name) {
+  if (t->gameObject()->name == name) return t->gameObject();
+  for (Transform* c : t->children())
+    if (GameObject* g = FindDeep(c, name)) return g;
+  return nullptr;
+}
+
+void AddStructures(GameObject* game) {
+  auto* st = game->AddComponent<Structures>();
+  Assets::Load(kWorld.village, st->qef_u_data_file);
+  st->x_off = kWorld.village_x_off;
+  st->z_off = kWorld.village_z_off;
+  Assets::Load(kWorld.garden_world, st->changes_data_file);
+  Assets::Load(kWorld.garden_objects, st->npc_data_file);
+  std::string layout;
+  if (Assets::ReadText(kWorld.cubes_builder, layout)) st->cubesBuilderPfb = MakeCubesBuilderTemplate(ParseBuilderLayout(layout));
 }
 
 GameObject* BuildMessageTemplate() {
@@ -211,6 +241,10 @@ void BuildGameScene() {
   om->objects_limit = 500;
   BuildObjectTemplates(om);
 
+  AddStructures(game);
+  auto* saves = game->AddComponent<Saves>();
+
+
   // The builder starts before the canvas: the bar's slots feed its quick slots on their own
   // first frames.
   GameObject* builder_go = RT().CreateObject("Builder");
@@ -231,6 +265,9 @@ void BuildGameScene() {
   edits->btn_get_in_car = RT().Find("btn_get_in_car");
   edits->btn_get_out_car = RT().Find("btn_get_out_car");
   BuildAimCursor();
+  for (GameObject* root : RT().AllObjects())
+    if (root->name == "Canvas" && !root->transform.parent())
+      if (GameObject* load = FindDeep(&root->transform, "btn_load")) saves->load_buttons.push_back(load);
 }
 
 }  // namespace by

@@ -2,8 +2,9 @@
 
 #include "editing/BuilderDump.h"
 #include "editing/EditDump.h"
-#include "inventory/InventoryDump.h"
 #include "editing/ObjectDump.h"
+#include "inventory/InventoryDump.h"
+#include "persistence/SavesDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
 #include "player/PlayerDump.h"
@@ -22,6 +23,8 @@ void RegisterScenes() {
   RegisterDumpSection("object_manager", DumpObjectManager);
   RegisterDumpSection("standalone", DumpStandalone);
   RegisterDumpSection("aim_cursor", DumpAimCursor);
+  RegisterDumpSection("saves", DumpSaves);
+  RegisterDumpSection("structures", DumpStructures);
   RegisterDumpSection("builder", DumpBuilder);
   RegisterDumpSection("inventory", DumpInventory);
   RegisterDumpSection("player", DumpPlayer);

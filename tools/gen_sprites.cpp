@@ -461,8 +461,8 @@ int main(int argc, char** argv) {
       "128 x 128 px, white and grey on transparent ground so the canvas can tint them; drawn\n"
       "anti-aliased by `tools/gen_sprites.cpp` (edit it and run it again rather than editing\n"
       "the images). `button` and `panel` stretch as 9-slices with a 32 px border on every side.\n"
-      "The `obj_*` icons of the free-standing objects are in colour; the canvas shows them untinted.\n"
-      "The steering buttons and the toggles have a `_pressed` twin: held down, or switched on.\n\n"
+      "The steering buttons and the toggles have a `_pressed` twin: held down, or switched on.\n"
+      "The `obj_*` icons of the free-standing objects are in colour; the canvas shows them untinted.\n\n"
       "| file | looks like |\n|---|---|\n";
   int written = 0;
   for (const Sprite& s : Sprites()) {

@@ -32,8 +32,7 @@ class ObjectsSceneTest : public GameSceneTest {
  protected:
   void SetUp() override {
     GameSceneTest::SetUp();
-    std::string err;
-    ASSERT_TRUE(RT().CallAction("Game", "StartWithStructures", "", &err)) << err;
+    StartFlatWorld();
     ui->SetPanel("pnl_running");
     FramesUntilChunks(13);
     om = ObjectManager::instance;
@@ -308,8 +307,7 @@ TEST_F(ObjectsSceneTest, AVehicleWithoutItsDrivingPositionIsNotEntered) {
 
 TEST_F(ObjectsSceneTest, AWorldModeWhileDrivingLeavesThePlayerOnFoot) {
   EnterTractor();
-  std::string err;
-  ASSERT_TRUE(RT().CallAction("Game", "StartWithStructures", "", &err)) << err;
+  StartFlatWorld();
   EXPECT_EQ(RT().FindGameObjectsWithTag("NPC").size(), 0u) << "the tractor went with the world";
   Frame();
   EXPECT_FALSE(edits->in_car);
