@@ -1,7 +1,9 @@
 #include "scenes/Scenes.h"
 
+#include "editing/BuilderDump.h"
 #include "editing/EditDump.h"
 #include "editing/ObjectDump.h"
+#include "inventory/InventoryDump.h"
 #include "persistence/SavesDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
@@ -26,6 +28,8 @@ void RegisterScenes() {
   RegisterDumpSection("aim_cursor", DumpAimCursor);
   RegisterDumpSection("saves", DumpSaves);
   RegisterDumpSection("structures", DumpStructures);
+  RegisterDumpSection("builder", DumpBuilder);
+  RegisterDumpSection("inventory", DumpInventory);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
 }

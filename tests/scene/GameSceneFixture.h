@@ -11,8 +11,10 @@
 #include <vector>
 
 #include "editing/AddDelCubes.h"
+#include "editing/MyBuilder.h"
 #include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
+#include "inventory/InventoryManager.h"
 #include "persistence/Structures.h"
 #include "platform/audio/AudioService.h"
 #include "platform/input/Input.h"
@@ -51,6 +53,8 @@ inline void ResetGameStatics() {
   GameCore::instance = nullptr;
   AddDelCubes::instance = nullptr;
   ObjectManager::instance = nullptr;
+  MyBuilder::instance = nullptr;
+  InventoryManager::instance = nullptr;
   SingleBlocks::instance = nullptr;
   MyInput::instance = nullptr;
   TouchArea::instance = nullptr;
