@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# Builds Blockyard for the phones' processors and runs its unit and scene tests there, under
+# qemu-user emulation:
+#
+#   scripts/cross.sh [--bench] [--e2e] ARCH...     ARCH: arm64 (aarch64) or armhf (32-bit ARMv7)
+#
+# For each ARCH: installs the cross compiler, that architecture's libraries (Debian multiarch)
+# and qemu-user-static when any is missing, configures the release build in build/cross-ARCH
+# with cmake/toolchains/, builds the tests and runs them through the emulator (GL through
+# Mesa's software renderer of that architecture). --e2e also runs the end-to-end runs of the
+# real binary (slow under emulation: minutes each). --bench also builds the chunk benchmark
+# for ARCH and for x86 and prints one line of their ratio (emulation makes the ARM figure
+# meaningful only as such).
+#
+# Exit status: 0 all passed, 1 a build or a test failed, 3 the cross tools could not be
+# installed here (nothing was built).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+jobs="${BY_JOBS:-$(nproc)}"
+bench=0
+e2e=0
+arches=()
+for a in "$@"; do
+  case "$a" in
+    --bench) bench=1 ;;
+    --e2e) e2e=1 ;;
+    arm64 | armhf) arches+=("$a") ;;
+    *) echo "usage: scripts/cross.sh [--bench] [--e2e] arm64|armhf..." >&2; exit 2 ;;
+  esac
+done
+[ ${#arches[@]} -gt 0 ] || { echo "usage: scripts/cross.sh [--bench] [--e2e] arm64|armhf..." >&2; exit 2; }
+
+triple() { case "$1" in arm64) echo aarch64-linux-gnu ;; armhf) echo arm-linux-gnueabihf ;; esac; }
+qemu() { case "$1" in arm64) echo qemu-aarch64-static ;; armhf) echo qemu-arm-static ;; esac; }
+
+# The packages a cross build of ARCH needs. jackd2 is named because SDL2_mixer's -dev package
+# accepts either JACK, and only jackd2 installs beside the host's for several architectures.
+cross_packages() {
+  local a="$1"
+  echo "g++-$(triple "$a") qemu-user-static"
+  for p in libsdl2-dev libsdl2-mixer-dev libbullet-dev libstb-dev libgles-dev libegl-dev libegl-mesa0 \
+           libgl1-mesa-dri libgtest-dev libbenchmark-dev libjack-jackd2-dev; do
+    echo "$p:$a"
+  done
+}
+
+install_cross() {  # install_cross ARCH: 0 when everything is there, 3 when it cannot be had
+  local a="$1" pkgs missing=() sudo=""
+  read -r -a pkgs <<<"$(cross_packages "$a" | tr '\n' ' ')"
+  for p in "${pkgs[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  [ ${#missing[@]} -eq 0 ] && return 0
+  if [ "$(id -u)" -ne 0 ]; then
+    command -v sudo >/dev/null || { echo "cross $a: need root or sudo to install ${missing[*]}" >&2; return 3; }
+    sudo=sudo
+  fi
+  echo "cross $a: installing ${missing[*]}"
+  if ! dpkg --print-foreign-architectures | grep -qx "$a"; then
+    $sudo dpkg --add-architecture "$a" || return 3
+  fi
+  $sudo apt-get update -qq || return 3
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" \
+    || { echo "cross $a: apt-get could not install ${missing[*]}" >&2; return 3; }
+}
+
+scripts/deps.sh
+export SDL_VIDEODRIVER=offscreen SDL_AUDIODRIVER=dummy
+status=0
+for a in "${arches[@]}"; do
+  if ! install_cross "$a"; then
+    echo "cross $a: NOT RUN: the cross compiler, the $a libraries or qemu-user-static could not be installed"
+    exit 3
+  fi
+  dir="build/cross-$a"
+  echo "== cross $a ($dir, under $(triple "$a") qemu-user)"
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBY_BUILD_BENCH="$([ $bench = 1 ] && echo ON || echo OFF)" \
+    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$(triple "$a").cmake" >/dev/null
+  targets=(--target engine_tests blockyard_tests)
+  [ $e2e = 1 ] && targets+=(blockyard)
+  [ $bench = 1 ] && targets+=(world_bench)
+  if ! cmake --build "$dir" -j"$jobs" "${targets[@]}"; then
+    status=1
+    continue
+  fi
+  skip=(-E '^e2e\.')
+  [ $e2e = 1 ] && skip=()
+  ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout "$([ $e2e = 1 ] && echo 1800 || echo 300)" "${skip[@]}" \
+    || status=1
+  if [ $bench = 1 ]; then
+    host=build/release
+    cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBY_BUILD_TESTS=OFF -DBY_BUILD_BENCH=ON >/dev/null
+    cmake --build "$host" -j"$jobs" --target world_bench
+    filter='--benchmark_filter=^BM_(TerrainChunk|MeshChunk)/'
+    out="$PWD/$dir"
+    (cd "$host" && bench/world_bench "$filter" --benchmark_out="$out/x86.json" --benchmark_out_format=json >/dev/null)
+    (cd "$dir" && "$(qemu "$a")" bench/world_bench "$filter" --benchmark_out="$out/arm.json" --benchmark_out_format=json >/dev/null)
+    python3 - "$a" "$dir/arm.json" "$dir/x86.json" <<'PY'
+import json, sys
+arch, arm, x86 = sys.argv[1], *(json.load(open(p)) for p in sys.argv[2:])
+def medians(d):
+    return {b["run_name"].split("/")[0]: b["real_time"] for b in d["benchmarks"] if b.get("aggregate_name") == "median"}
+a, x = medians(arm), medians(x86)
+parts = []
+for name, label in (("BM_TerrainChunk", "terrain_chunk"), ("BM_MeshChunk", "mesh_chunk_three_passes")):
+    if name in a and name in x:
+        parts.append(f"{label} {a[name] / x[name]:.1f}x ({a[name]:.1f} us vs {x[name]:.1f} us)")
+print(f"ratio: {arch} under qemu-user / x86, one chunk: " + ", ".join(parts))
+PY
+  fi
+done
+exit $status
