@@ -1,12 +1,23 @@
 #include "scenes/Scenes.h"
 
+#include "editing/EditDump.h"
+#include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
+#include "player/PlayerDump.h"
+#include "ui/UiDump.h"
+#include "world/WorldDump.h"
 
 namespace by {
 
 void RegisterScenes() {
   RT().RegisterScene("init", BuildInitScene);
   RT().RegisterScene("game", BuildGameScene);
+  // The game's sections of the state dump, each written beside its subsystem's code; a new
+  // subsystem registers its own here.
+  RegisterDumpSection("world", DumpWorld);
+  RegisterDumpSection("edits", DumpEdits);
+  RegisterDumpSection("player", DumpPlayer);
+  RegisterDumpSection("ui", DumpUi);
 }
 
 }  // namespace by

@@ -4,12 +4,41 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "platform/render/ResourceVersion.h"
 #include "platform/runtime/Math.h"
 
 namespace by {
+
+// Storage of mesh data: a std::vector whose resize leaves new elements unset (they are
+// written right after, and meshes are rebuilt all the time: zero-filling first would cost
+// as much again as writing). Everything else is std::vector's.
+template <class T>
+struct MeshAllocator : std::allocator<T> {
+  template <class U>
+  struct rebind {
+    using other = MeshAllocator<U>;
+  };
+  MeshAllocator() = default;
+  template <class U>
+  MeshAllocator(const MeshAllocator<U>&) noexcept {}
+  // Value-initialisation (resize, the count constructor) makes the bytes and nothing more:
+  // mesh element types are plain numbers.
+  template <class U>
+  void construct(U*) noexcept {
+    static_assert(std::is_trivially_destructible_v<U> && std::is_standard_layout_v<U>);
+  }
+  template <class U, class... A>
+  void construct(U* p, A&&... a) {
+    ::new (static_cast<void*>(p)) U(std::forward<A>(a)...);
+  }
+};
+template <class T>
+using MeshBuffer = std::vector<T, MeshAllocator<T>>;
 
 struct Bounds {
   Vector3 min{0.0f};
@@ -26,10 +55,10 @@ struct Ray {
 
 class Mesh {
  public:
-  std::vector<Vector3> vertices;
-  std::vector<Vector2> uv;
-  std::vector<int> triangles;  // three vertex indices per triangle
-  std::vector<Vector3> normals;
+  MeshBuffer<Vector3> vertices;
+  MeshBuffer<Vector2> uv;
+  MeshBuffer<int> triangles;  // three vertex indices per triangle
+  MeshBuffer<Vector3> normals;
   std::vector<Vector4> colors;  // optional per-vertex colour (empty = white)
   Bounds bounds;
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -140,7 +141,14 @@ class Transform {
 };
 
 // An entry of a behaviour's named operations: what a control wired in the scene calls.
+// An action that cannot do what it was asked (bad arguments, a refused value) throws
+// ActionError; Runtime::CallAction turns it into a failure with that reason.
 using Action = std::function<void(const std::string& arg)>;
+
+class ActionError : public std::runtime_error {
+ public:
+  explicit ActionError(const std::string& reason) : std::runtime_error(reason) {}
+};
 
 // Base of every behaviour attached to a game object. Hooks are called by the runtime in
 // the frame order of Runtime::Frame. Public fields are scene-set values and are carried by

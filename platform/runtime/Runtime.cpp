@@ -474,7 +474,12 @@ bool Runtime::CallAction(const std::string& object, const std::string& action, c
     return false;
   }
   Action copy = *a;  // the action may destroy its behaviour
-  copy(arg);
+  try {
+    copy(arg);
+  } catch (const ActionError& e) {
+    if (error) *error = object + "." + action + ": " + e.what();
+    return false;
+  }
   return true;
 }
 

@@ -3,7 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "platform/runtime/ActionArgs.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/Log.h"
 
 using namespace by;
 
@@ -271,6 +273,12 @@ class Actor : public BehaviourOf<Actor> {
   std::string got;
   void Awake() override {
     RegisterAction("Say", [this](const std::string& a) { got = a; });
+    RegisterAction("Sum", [this](const std::string& a) {
+      ActionArgs args(a, "x y [scale]");
+      args.Count(2, 3);
+      float scale = args.Has(2) ? args.Float(2) : 1.0f;
+      got = std::to_string(static_cast<int>((args.Int(0) + args.Int(1)) * scale));
+    });
   }
 };
 }  // namespace
@@ -291,6 +299,34 @@ TEST_F(RuntimeTest, NamedActionsAreCalledByObjectName) {
   GameObject* c = Instantiate(tpl);
   ASSERT_TRUE(RT().CallAction("Other", "Say", "copy"));
   EXPECT_EQ(c->GetComponent<Actor>()->got, "copy");
+}
+
+TEST_F(RuntimeTest, ActionsWithBadArgumentsFailWithTheirReasonAndChangeNothing) {
+  auto* a = RT().CreateObject("Game")->AddComponent<Actor>();
+  std::string err;
+  ASSERT_TRUE(RT().CallAction("Game", "Sum", "2, 3 2", &err)) << err;
+  EXPECT_EQ(a->got, "10");
+  struct Case {
+    const char* arg;
+    const char* reason;
+  };
+  for (const Case& c : {Case{"1", "1 argument (expected \"x y [scale]\")"},
+                        Case{"", "no arguments"},
+                        Case{"1 2 3 4", "4 arguments"},
+                        Case{"1 two", "\"two\" is not a whole number"},
+                        Case{"1 2 5x", "\"5x\" is not a number"},
+                        Case{"1.5 2", "\"1.5\" is not a whole number"}}) {
+    a->got = "untouched";
+    err.clear();
+    EXPECT_FALSE(RT().CallAction("Game", "Sum", c.arg, &err)) << c.arg;
+    EXPECT_NE(err.find(std::string("Game.Sum: ") + c.reason), std::string::npos) << c.arg << " -> " << err;
+    EXPECT_EQ(a->got, "untouched");
+  }
+  // A control wired to a failing action logs the reason instead of stopping the game.
+  Log::Clear();
+  ActionBinding{"Game", "Sum", "x 1"}.Invoke();
+  ASSERT_FALSE(Log::Lines().empty());
+  EXPECT_NE(Log::Lines().back().find("is not a whole number"), std::string::npos);
 }
 
 TEST_F(RuntimeTest, QuitRunsQuitHooksOnce) {

@@ -1,4 +1,5 @@
-// A small streaming JSON writer for the scripted run's state dumps.
+// A small streaming JSON writer for the scripted run's state dumps and any other JSON the
+// game writes. Any thread (one writer per thread).
 #pragma once
 
 #include <cmath>

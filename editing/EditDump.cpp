@@ -1,0 +1,21 @@
+#include "editing/EditDump.h"
+
+#include "editing/AddDelCubes.h"
+#include "platform/services/Json.h"
+
+namespace by {
+
+void DumpEdits(JsonWriter& j) {
+  AddDelCubes* edits = AddDelCubes::instance;
+  if (!edits) return;
+  // Each entry as its seven numbers: cell x, y, z, chunk x, z, block, rotation.
+  j.Key("changes").BeginArray();
+  for (const Change& c : edits->changes) {
+    j.BeginArray().Number(c.pos.x).Number(c.pos.y).Number(c.pos.z).Number(c.chunk.x).Number(c.chunk.y);
+    j.Int(c.block).Int(c.rot).EndArray();
+  }
+  j.EndArray();
+  j.Key("current_block").Int(edits->current_block);
+}
+
+}  // namespace by

@@ -1,0 +1,34 @@
+#include "player/PlayerDump.h"
+
+#include "platform/services/Json.h"
+#include "player/FPController.h"
+#include "world/GameCore.h"
+
+namespace by {
+
+namespace {
+void Quat(JsonWriter& j, const Quaternion& q) {
+  j.BeginArray().Number(q.x).Number(q.y).Number(q.z).Number(q.w).EndArray();
+}
+}  // namespace
+
+void DumpPlayer(JsonWriter& j) {
+  GameObject* p = GameCore::instance ? GameCore::instance->player.get() : nullptr;
+  if (!p) return;
+  j.Key("player").BeginObject();
+  j.Key("position").Vec(p->transform.position(), 3);
+  j.Key("euler").Vec(p->transform.eulerAngles(), 3);
+  if (auto* fp = p->GetComponent<FPController>()) {
+    j.Key("fly_mode").Bool(fp->fly_mode);
+    j.Key("grounded").Bool(fp->grounded());
+    j.Key("m_CharacterTargetRot");
+    Quat(j, fp->m_CharacterTargetRot);
+    j.Key("m_CameraTargetRot");
+    Quat(j, fp->m_CameraTargetRot);
+  }
+  for (Transform* c : p->transform.children())
+    if (c->gameObject()->tag == "MainCamera") j.Key("camera_euler").Vec(c->eulerAngles(), 3);
+  j.EndObject();
+}
+
+}  // namespace by
