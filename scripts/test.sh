@@ -27,13 +27,14 @@ run "release" build/release-test -DCMAKE_BUILD_TYPE=Release
 leg() {  # leg NAME COMMAND...: exit 3 of the command means its tools could not be installed
   echo "== $1"
   shift
-  local rc=0
+  local rc=0 start=$SECONDS
   "$@" || rc=$?
   case $rc in
     0) ;;
     3) echo "(left out: its tools could not be installed on this machine)" ;;
     *) status=1 ;;
   esac
+  echo "(leg took $((SECONDS - start)) s)"
 }
 leg "arm64 under qemu-user" scripts/cross.sh arm64
 leg "armv7a Android syntax" scripts/android-check.sh
