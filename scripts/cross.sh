@@ -5,12 +5,12 @@
 #   scripts/cross.sh [--bench] [--e2e] ARCH...     ARCH: arm64 (aarch64) or armhf (32-bit ARMv7)
 #
 # For each ARCH: installs the cross compiler, that architecture's libraries (Debian multiarch)
-# and qemu-user-static when any is missing, configures the release build in build/cross-ARCH
-# with cmake/toolchains/, builds the tests and runs them through the emulator (GL through
-# Mesa's software renderer of that architecture). --e2e also runs the end-to-end runs of the
-# real binary (slow under emulation: minutes each). --bench also builds the chunk benchmark
-# for ARCH and for x86 and prints one line of their ratio (emulation makes the ARM figure
-# meaningful only as such).
+# and qemu-user-static when any is missing, configures build/cross-ARCH with cmake/toolchains/,
+# builds the tests and runs them through the emulator (GL through Mesa's software renderer of
+# that architecture). --e2e also runs the end-to-end runs of the real binary (slow under
+# emulation: minutes each). --bench also builds the chunk benchmark as a release build for
+# ARCH (build/cross-ARCH-bench) and for x86 (build/release) and prints one line of their
+# ratio (emulation makes the ARM figure meaningful only as such).
 #
 # Exit status: 0 all passed, 1 a build or a test failed, 3 the cross tools could not be
 # installed here (nothing was built).
@@ -74,11 +74,14 @@ for a in "${arches[@]}"; do
   fi
   dir="build/cross-$a"
   echo "== cross $a ($dir, under $(triple "$a") qemu-user)"
-  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBY_BUILD_BENCH="$([ $bench = 1 ] && echo ON || echo OFF)" \
-    -DCMAKE_TOOLCHAIN_FILE="$PWD/cmake/toolchains/$(triple "$a").cmake" >/dev/null
+  toolchain="$PWD/cmake/toolchains/$(triple "$a").cmake"
+  # The tests are built at -O1: what they are here for (ARM's char, 32-bit sizes, NEON and
+  # the portable paths) shows at any level, the -O3 faults show in the x86 release leg, and
+  # the build takes 40 % less time. The benchmark is built as players get it, in its own folder.
+  cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" \
+    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DBY_BUILD_BENCH=OFF -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
   targets=(--target engine_tests blockyard_tests)
   [ $e2e = 1 ] && targets+=(blockyard)
-  [ $bench = 1 ] && targets+=(world_bench)
   if ! cmake --build "$dir" -j"$jobs" "${targets[@]}"; then
     status=1
     continue
@@ -100,13 +103,17 @@ for a in "${arches[@]}"; do
     --timeout "$([ $e2e = 1 ] && echo 1800 || echo 300)" "${exclude[@]}" || status=1
   if [ $bench = 1 ]; then
     host=build/release
+    armb="$dir-bench"
     cmake -S . -B "$host" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBY_BUILD_TESTS=OFF -DBY_BUILD_BENCH=ON >/dev/null
+    cmake -S . -B "$armb" -G Ninja -DCMAKE_BUILD_TYPE=Release -DBY_BUILD_TESTS=OFF -DBY_BUILD_BENCH=ON \
+      -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
     cmake --build "$host" -j"$jobs" --target world_bench
+    cmake --build "$armb" -j"$jobs" --target world_bench
     filter='--benchmark_filter=^BM_(TerrainChunk|MeshChunk)/'
-    out="$PWD/$dir"
+    out="$PWD/$armb"
     (cd "$host" && bench/world_bench "$filter" --benchmark_out="$out/x86.json" --benchmark_out_format=json >/dev/null)
-    (cd "$dir" && "$(qemu "$a")" bench/world_bench "$filter" --benchmark_out="$out/arm.json" --benchmark_out_format=json >/dev/null)
-    python3 - "$a" "$dir/arm.json" "$dir/x86.json" <<'PY'
+    (cd "$armb" && "$(qemu "$a")" bench/world_bench "$filter" --benchmark_out="$out/arm.json" --benchmark_out_format=json >/dev/null)
+    python3 - "$a" "$armb/arm.json" "$armb/x86.json" <<'PY'
 import json, sys
 arch, arm, x86 = sys.argv[1], *(json.load(open(p)) for p in sys.argv[2:])
 def medians(d):

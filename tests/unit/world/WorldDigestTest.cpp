@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <string>
+#include <cstdio>
 
 #include "tests/unit/world/WorldFixture.h"
 
@@ -58,11 +58,16 @@ TEST_F(WorldDigestTest, ASeedGrowsTheSameCellsAndMeshesOnEveryProcessor) {
       d.AddAll(m.normals);
       return d.h;
     };
-    SCOPED_TRACE("chunk at " + std::to_string(e.x) + ", " + std::to_string(e.z));
-    EXPECT_EQ(cells.h, e.cells) << "terrain";
-    EXPECT_EQ(mesh(*c->main_mesh), e.main) << "main mesh";
-    EXPECT_EQ(mesh(*c->water_mesh), e.water) << "water mesh";
-    EXPECT_EQ(mesh(*c->plant_mesh), e.plants) << "plant mesh";
+    const uint64_t got[4] = {cells.h, mesh(*c->main_mesh), mesh(*c->water_mesh), mesh(*c->plant_mesh)};
+    const uint64_t want[4] = {e.cells, e.main, e.water, e.plants};
+    // When the world's rules change on purpose, the line printed here (from the x86 build)
+    // is the new table entry.
+    char line[160];
+    std::snprintf(line, sizeof line, "{%d, %d, 0x%016llxull, 0x%016llxull, 0x%016llxull, 0x%016llxull}", e.x, e.z,
+                  static_cast<unsigned long long>(got[0]), static_cast<unsigned long long>(got[1]),
+                  static_cast<unsigned long long>(got[2]), static_cast<unsigned long long>(got[3]));
+    const char* what[4] = {"terrain", "main mesh", "water mesh", "plant mesh"};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(got[k], want[k]) << what[k] << " differs; this chunk now reads " << line;
   }
 }
 
