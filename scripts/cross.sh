@@ -88,6 +88,8 @@ for a in "${arches[@]}"; do
   fi
   skip=()
   [ $e2e = 1 ] || skip+=('^e2e\.')
+  timeout=300
+  [ $e2e = 1 ] && timeout=1800
   driver=()
   if [ "$a" = armhf ]; then
     # Mesa's llvmpipe draws no scene geometry under qemu-arm (its ARMv7 JIT code); softpipe
@@ -96,11 +98,13 @@ for a in "${arches[@]}"; do
     echo "cross armhf: GL through Mesa's softpipe; left out on softpipe: RenderGles3Test.ShadowFollowsAMovedCaster"
     driver=(env GALLIUM_DRIVER=softpipe)
     skip+=('RenderGles3Test\.ShadowFollowsAMovedCaster')
+    # A whole game scene drawn through softpipe under emulation takes minutes.
+    timeout=1800
   fi
   exclude=()
   [ ${#skip[@]} -gt 0 ] && exclude=(-E "$(IFS='|'; echo "${skip[*]}")")
   "${driver[@]}" ctest --test-dir "$dir" -j"$jobs" --output-on-failure \
-    --timeout "$([ $e2e = 1 ] && echo 1800 || echo 300)" "${exclude[@]}" || status=1
+    --timeout "$timeout" "${exclude[@]}" || status=1
   if [ $bench = 1 ]; then
     host=build/release
     armb="$dir-bench"
