@@ -13,6 +13,7 @@
 #include "editing/ChangeLog.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Object.h"
+#include "world/GameCore.h"
 
 namespace by {
 
@@ -26,7 +27,7 @@ struct ChunkCell {
   Vector2 origin{0.0f};  // chunk origin x and z, whole multiples of the chunk sizes
 };
 
-class AddDelCubes : public BehaviourOf<AddDelCubes> {
+class AddDelCubes : public BehaviourOf<AddDelCubes>, public EditLog {
   BY_BEHAVIOUR(AddDelCubes)
  public:
   static inline AddDelCubes* instance = nullptr;
@@ -44,6 +45,11 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   bool in_car = false;
   // The change log, oldest first.
   ChangeLog changes;
+  // Empties the change log (the world modes' erase step).
+  void ClearEdits() override {
+    CancelBoxFill();
+    changes.clear();
+  }
 
   // Sets `instance` and registers the named actions "AddCube", "AddCubeAt" ("x y z"),
   // "DelCube", "RotateCube", "SetCurrentBlock" (block id or block name) and "BoxOfCubes"

@@ -6,6 +6,8 @@
 // beside GameCore, AddDelCubes and Structures; main thread, every call blocks its frame.
 #pragma once
 
+#include "world/GameCore.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -78,7 +80,7 @@ struct ReadFailure {
 
 // ---- the behaviour -----------------------------------------------------------------------
 
-class Saves : public BehaviourOf<Saves> {
+class Saves : public BehaviourOf<Saves>, public WorldFiles {
   BY_BEHAVIOUR(Saves)
  public:
   // The buttons that load the saved world: interactable once a world file exists.
@@ -103,6 +105,8 @@ class Saves : public BehaviourOf<Saves> {
   // error"), keeps what was applied before the bad line and copies the failing file aside as
   // "<file>.failed" (a failing world file takes the objects file along).
   void LoadData();
+  void SaveWorldTo(const std::string& folder) override { SaveData(folder); }
+  void LoadWorld() override { LoadData(); }
 
   // Applies world lines in order: line 1 the settings, line 2 the player's pose (2 units
   // above the saved height), every further line appended to the change log as it stands (no

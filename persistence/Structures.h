@@ -5,6 +5,8 @@
 // beside GameCore, AddDelCubes and Saves; called by the world modes; main thread.
 #pragma once
 
+#include "world/GameCore.h"
+
 #include <string>
 #include <string_view>
 #include <vector>
@@ -50,7 +52,7 @@ std::vector<BuilderBlock> ParseBuilderLayout(std::string_view text, std::vector<
 // snapped and trimmed here, once, so nothing has to snap at play time.
 GameObject* MakeCubesBuilderTemplate(const std::vector<BuilderBlock>& layout);
 
-class Structures : public BehaviourOf<Structures> {
+class Structures : public BehaviourOf<Structures>, public WorldImports {
   BY_BEHAVIOUR(Structures)
  public:
   // Voxel list; when set (named or holding text) it is the structure AddStructure uses.
@@ -74,6 +76,8 @@ class Structures : public BehaviourOf<Structures> {
   // Each child of a copy of the template at (floor x, floor y + flat_center_height + 1,
   // floor z), then the copy is destroyed at once.
   void AddCubesBuilder();
+  void PlaceStructure() override { AddStructure(); }
+  void PlaceCubesBuilder() override { AddCubesBuilder(); }
 
   static bool IsSet(const TextAsset& t) { return !t.name.empty() || !t.text.empty(); }
 };

@@ -1,7 +1,11 @@
 #!/usr/bin/env bash
 # Builds and runs every test — unit, headless scene and end-to-end runs of the real binary —
 # twice: under AddressSanitizer + UndefinedBehaviorSanitizer (build/test), and as the optimised
-# release build players get (build/release-test), since some faults show only at -O3.
+# release build players get (build/release-test), since some faults show only at -O3. Then
+# the phones' processors: the arm64 build's unit and scene tests under qemu-user
+# (build/cross-arm64, scripts/cross.sh), and every source through clang for 32-bit ARM
+# Android (scripts/android-check.sh). Where their tools cannot be installed those two legs
+# say so and are left out; the 32-bit ARM build is scripts/cross.sh armhf, run by hand.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/deps.sh
@@ -20,4 +24,18 @@ run() {  # run NAME BUILD-DIR CMAKE-ARGS...
 }
 run "sanitizers" build/test -DCMAKE_BUILD_TYPE=Debug -DBY_SANITIZE=ON
 run "release" build/release-test -DCMAKE_BUILD_TYPE=Release
+leg() {  # leg NAME COMMAND...: exit 3 of the command means its tools could not be installed
+  echo "== $1"
+  shift
+  local rc=0 start=$SECONDS
+  "$@" || rc=$?
+  case $rc in
+    0) ;;
+    3) echo "(left out: its tools could not be installed on this machine)" ;;
+    *) status=1 ;;
+  esac
+  echo "(leg took $((SECONDS - start)) s)"
+}
+leg "arm64 under qemu-user" scripts/cross.sh arm64
+leg "armv7a Android syntax" scripts/android-check.sh
 exit $status

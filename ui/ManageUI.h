@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "platform/runtime/Runtime.h"
+#include "world/GameCore.h"
 
 namespace by {
 
 class Text;
 
-class ManageUI : public BehaviourOf<ManageUI> {
+class ManageUI : public BehaviourOf<ManageUI>, public PanelSwitch {
   BY_BEHAVIOUR(ManageUI)
  public:
   Ref<Text> message;                            // the message panel's text
@@ -32,6 +33,12 @@ class ManageUI : public BehaviourOf<ManageUI> {
   void SetMessage(const std::string& str);
   // Hangs the inventory bar under parent i, keeping its local layout.
   void SetInventoryBarTransform(int i);
+
+  // The back key's view of the panels (GameCore).
+  const std::string& CurrentPanel() const override { return curr_pnl; }
+  const std::string& PreviousPanel() const override { return prev_pnl; }
+  void ShowPanel(const std::string& name) override { SetPanel(name); }
+  void MoveInventoryBar(int i) override { SetInventoryBarTransform(i); }
 };
 
 // Puts a copy of a pop-up template full-size on top of the canvas, above the panels and any

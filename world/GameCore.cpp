@@ -1,8 +1,5 @@
 #include "world/GameCore.h"
 
-#include "editing/AddDelCubes.h"
-#include "persistence/Saves.h"
-#include "persistence/Structures.h"
 #include "platform/input/Input.h"
 #include "platform/services/Application.h"
 #include "platform/services/Log.h"
@@ -11,7 +8,6 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
-#include "ui/ManageUI.h"
 #include "world/ChunkManager.h"
 #include "world/GlobalVars.h"
 
@@ -54,21 +50,19 @@ uint8_t GameCore::GetBlockIndex(const std::string& str) const {
 void GameCore::Update() {
   // The device's Back button arrives as Escape.
   if (!Input::GetKeyDown(KeyCode::Escape)) return;
-  ManageUI* ui = FindObjectOfType<ManageUI>();
+  PanelSwitch* ui = FindObjectOfType<PanelSwitch>();
   if (!ui) return;
-  if (ui->curr_pnl == "pnl_running" || ui->curr_pnl == "pnl_title") {
-    ui->SetPanel("pnl_exit");
+  const std::string& curr = ui->CurrentPanel();
+  if (curr == "pnl_running" || curr == "pnl_title") {
+    ui->ShowPanel("pnl_exit");
     return;
   }
-  if (ui->curr_pnl == "pnl_inventory") ui->SetInventoryBarTransform(0);
-  ui->SetPanel(ui->prev_pnl);
+  if (curr == "pnl_inventory") ui->MoveInventoryBar(0);
+  ui->ShowPanel(ui->PreviousPanel());
 }
 
 void GameCore::EraseWorld() {
-  if (auto* edits = gameObject()->GetComponent<AddDelCubes>()) {
-    edits->CancelBoxFill();
-    edits->changes.clear();
-  }
+  if (auto* edits = gameObject()->GetComponent<EditLog>()) edits->ClearEdits();
   // At once, so the mode's next steps and the streamer's next frame see no old world.
   for (GameObject* c : RT().FindGameObjectsWithTag("Chunk")) DestroyImmediate(c);
   for (GameObject* n : RT().FindGameObjectsWithTag("NPC")) DestroyImmediate(n);
@@ -90,21 +84,21 @@ void GameCore::StartEmpty() {
 void GameCore::StartWithStructures() {
   flat_center = true;
   EraseWorld();
-  if (auto* s = gameObject()->GetComponent<Structures>()) s->AddStructure();
+  if (auto* s = gameObject()->GetComponent<WorldImports>()) s->PlaceStructure();
   GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
 }
 
 void GameCore::StartWithCubesBuilder() {
   flat_center = true;
   EraseWorld();
-  if (auto* s = gameObject()->GetComponent<Structures>()) s->AddCubesBuilder();
+  if (auto* s = gameObject()->GetComponent<WorldImports>()) s->PlaceCubesBuilder();
   GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
 }
 
 void GameCore::StartGameFromSave() {
   flat_center = false;
   EraseWorld();
-  if (auto* s = gameObject()->GetComponent<Saves>()) s->LoadData();
+  if (auto* s = gameObject()->GetComponent<WorldFiles>()) s->LoadWorld();
   Log::Write("seed: " + FormatInt(seed));
   GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
 }
@@ -150,7 +144,7 @@ void GameCore::DelPrefs() {
 void GameCore::Quit() { Application::Quit(); }
 
 void GameCore::SaveToPersistent() {
-  if (auto* s = gameObject()->GetComponent<Saves>()) s->SaveData(Paths::PersistentDataPath());
+  if (auto* s = gameObject()->GetComponent<WorldFiles>()) s->SaveWorldTo(Paths::PersistentDataPath());
 }
 
 void GameCore::SaveEdit() {
@@ -166,7 +160,7 @@ void GameCore::SaveEdit() {
     Log::Write(err);
     return;
   }
-  if (auto* s = gameObject()->GetComponent<Saves>()) s->SaveData(folder);
+  if (auto* s = gameObject()->GetComponent<WorldFiles>()) s->SaveWorldTo(folder);
 }
 
 }  // namespace by

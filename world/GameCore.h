@@ -16,6 +16,46 @@ namespace by {
 
 class Material;
 
+// What the world modes and the back key ask of the game's parts above world/ (the editing
+// and interface folders). Those parts implement these and GameCore finds them by type, so
+// the world needs none of their headers.
+
+// The change log of the player's edits, on GameCore's own object.
+class EditLog {
+ public:
+  virtual ~EditLog() = default;
+  virtual void ClearEdits() = 0;
+};
+
+// The world files: the player's save and its load.
+class WorldFiles {
+ public:
+  virtual ~WorldFiles() = default;
+  // Writes the running world into the folder; reports its own outcome on screen.
+  virtual void SaveWorldTo(const std::string& folder) = 0;
+  // Reads the persistent save into the freshly erased world.
+  virtual void LoadWorld() = 0;
+};
+
+// The shipped structures placed by the world modes.
+class WorldImports {
+ public:
+  virtual ~WorldImports() = default;
+  virtual void PlaceStructure() = 0;
+  virtual void PlaceCubesBuilder() = 0;
+};
+
+// The scene's panel manager.
+class PanelSwitch {
+ public:
+  virtual ~PanelSwitch() = default;
+  virtual const std::string& CurrentPanel() const = 0;
+  virtual const std::string& PreviousPanel() const = 0;
+  virtual void ShowPanel(const std::string& name) = 0;
+  // Hangs the inventory bar under its parent number `i`.
+  virtual void MoveInventoryBar(int i) = 0;
+};
+
 class GameCore : public BehaviourOf<GameCore> {
   BY_BEHAVIOUR(GameCore)
  public:

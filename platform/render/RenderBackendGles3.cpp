@@ -659,7 +659,7 @@ class Gles3Backend : public RenderBackend {
 
   bool ready_ = false;
   bool reportedFailure_ = false;
-  bool reportedGlError_ = false;
+  [[maybe_unused]] bool reportedGlError_ = false;  // development builds only
   bool hasFrame_ = false;
   int64_t frame_ = 0;
   RenderStats* stats_ = nullptr;

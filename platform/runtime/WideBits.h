@@ -11,6 +11,8 @@
 
 #if defined(__SSE2__) && !defined(BY_WIDE_PORTABLE)
 #include <emmintrin.h>
+#elif defined(__ARM_NEON) && !defined(BY_WIDE_PORTABLE)
+#include <arm_neon.h>
 #endif
 
 namespace by::wide {
@@ -95,7 +97,7 @@ inline void RunStartsRaw(const uint8_t* col, int n, uint64_t s[2]) {
 
 }  // namespace portable
 
-// ---- native: the compiler's 128-bit integers and vector types, SSE2 -------------------
+// ---- native: the compiler's 128-bit integers and vector types, SSE2 or NEON -----------
 
 namespace native {
 
@@ -134,6 +136,25 @@ inline void RunStartsRaw(const uint8_t* col, int n, uint64_t s[2]) {
     const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 16 * i));
     const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 16 * i - 1));
     const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
+    s[i >> 2] |= static_cast<uint64_t>(~same & 0xffffu) << (16 * (i & 3));
+  }
+}
+#elif defined(__ARM_NEON) && !defined(BY_WIDE_PORTABLE)
+#define BY_WIDE_NATIVE_RUNS 1
+// The same with NEON (arm64, and ARMv7 phones): each byte equal to the one below keeps its
+// bit of {1, 2, ..., 128}, in both halves, and three pairwise adds gather the halves into
+// the two bytes of a 16-bit mask.
+inline void RunStartsRaw(const uint8_t* col, int n, uint64_t s[2]) {
+  static const uint8_t kLaneBits[16] = {1, 2, 4, 8, 16, 32, 64, 128, 1, 2, 4, 8, 16, 32, 64, 128};
+  const uint8x16_t bits = vld1q_u8(kLaneBits);
+  s[0] = s[1] = 0;
+  for (int i = 0; i * 16 < n; ++i) {
+    const uint8x16_t eq = vceqq_u8(vld1q_u8(col + 16 * i), vld1q_u8(col + 16 * i - 1));
+    const uint8x16_t m = vandq_u8(eq, bits);
+    uint8x8_t p = vpadd_u8(vget_low_u8(m), vget_high_u8(m));
+    p = vpadd_u8(p, p);
+    p = vpadd_u8(p, p);
+    const unsigned same = vget_lane_u16(vreinterpret_u16_u8(p), 0);
     s[i >> 2] |= static_cast<uint64_t>(~same & 0xffffu) << (16 * (i & 3));
   }
 }
