@@ -14,6 +14,8 @@
 
 namespace by {
 
+struct VoxBuild;
+
 // A voxel list as read: the palette's block names and the voxels, each with its line number.
 struct VoxelList {
   struct Voxel {
@@ -74,6 +76,11 @@ class Structures : public BehaviourOf<Structures> {
   // Each child of a copy of the template at (floor x, floor y + flat_center_height + 1,
   // floor z), then the copy is destroyed at once.
   void AddCubesBuilder();
+
+  // Each cell of an imported build at origin + its cell, its block ids[colour], rotation
+  // code 0, in the build's order; the count appended (a cell out of the world's reach or
+  // of an id 0 is left out).
+  size_t AddVoxCells(const VoxBuild& build, const uint8_t (&ids)[256], long long ox, long long oy, long long oz);
 
   static bool IsSet(const TextAsset& t) { return !t.name.empty() || !t.text.empty(); }
 };

@@ -3,6 +3,7 @@
 // Layout in canvas units of the 1280 x 720 reference (phones and tablets in landscape).
 #include "platform/render/Light.h"
 #include "platform/ui/Canvas.h"
+#include "persistence/VoxImports.h"
 #include "player/MyInput.h"
 #include "player/SteeringButton.h"
 #include "player/TouchArea.h"
@@ -83,13 +84,17 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
 
   // Options along the bottom.
   const Vector4 grey{0.3f, 0.3f, 0.3f, 0.9f};
-  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-160, kEdge}, {300, 84}, "Shadows: on",
+  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-300, kEdge}, {280, 84}, "Shadows: on",
                              Act("Options", "ToggleShadows"), grey, 26);
   auto* tt = sh->gameObject()->AddComponent<SteeringButtonToggleText>();
   tt->text_released = "Shadows: on";
   tt->text_pressed = "Shadows: off";
-  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {160, kEdge}, {300, 84}, "Reset settings",
+  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {300, kEdge}, {280, 84}, "Reset settings",
                   Act("Game", "ResetPrefs"), grey, 26);
+  // The builds of voxel editors, beside the shipped structures.
+  auto* im = kit::TextButton("btn_imports", p, {0.5f, 0}, {0, kEdge}, {280, 84}, "Import builds",
+                             Act("Imports", "Refresh"), kit::kButtonAltColor, 26);
+  im->onClick.push_back(Act("Canvas", "SetPanel", "pnl_imports"));
   // Development only, out of the players' way in the top corner.
   auto* se = kit::TextButton("btn_save_edit", p, {1, 1}, {-kEdge, -kEdge}, {220, 84}, "Save to assets",
                              Act("Game", "SaveEdit"), {0.45f, 0.25f, 0.2f, 0.9f}, 22);
@@ -179,6 +184,38 @@ Image* BuildRunningPanel(GameObject* canvas) {
   return crosshair;
 }
 
+// The imports list: a page of rows, one .vox file each with its size in cells; a row starts
+// a world with that build in front of the player.
+void BuildImportsPanel(GameObject* canvas) {
+  GameObject* p = kit::Panel("pnl_imports", canvas, {0.05f, 0.07f, 0.1f, 0.9f});
+  kit::Label("txt_imports", p, {0.5f, 1}, {0, -kEdge}, {420, 84}, "Import a build", 40);
+  kit::TextButton("btn_imports_back", p, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Back",
+                  Act("Canvas", "SetPanel", "pnl_title"), kit::kButtonAltColor, 26);
+  auto* next = kit::TextButton("btn_imports_next", p, {1, 1}, {-kEdge, -kEdge}, {110, 84}, "Next",
+                               Act("Imports", "NextPage"), kit::kButtonAltColor, 26);
+  auto* prev = kit::TextButton("btn_imports_prev", p, {1, 1}, {-kEdge - 120, -kEdge}, {110, 84}, "Prev",
+                               Act("Imports", "PrevPage"), kit::kButtonAltColor, 26);
+  Text* page = kit::Label("txt_imports_page", p, {0.5f, 0}, {0, kEdge}, {200, 50}, "1 / 1", 26);
+  Text* empty = kit::Label("txt_imports_empty", p, {0.5f, 0.5f}, {0, 0}, {880, 160},
+                           "No .vox files yet: put them in the structures folder of the game's data folder.", 30);
+
+  GameObject* host = RT().CreateObject("Imports");
+  auto* imports = host->AddComponent<VoxImports>();
+  imports->atlas = kit::AtlasTexture();
+  imports->page_text = page;
+  imports->empty_text = empty->gameObject();
+  imports->prev_button = prev->gameObject();
+  imports->next_button = next->gameObject();
+  for (int r = 0; r < VoxImports::kRowsPerPage; ++r) {
+    const std::string n = "row_import_" + std::to_string(r);
+    auto* row = kit::TextButton(n, p, {0.5f, 1}, {0, -132.0f - 90.0f * static_cast<float>(r)}, {880, 80}, "",
+                                Act("Imports", "Pick", "0"), kit::kButtonColor, 26);
+    row->onClick[0].arg = std::to_string(r);
+    imports->rows.push_back(row->gameObject());
+    imports->row_texts.push_back(row->transform()->Find(n + "_text")->gameObject()->GetComponent<Text>());
+  }
+}
+
 // A dialog: a dimmed panel with a framed card in the middle.
 GameObject* DialogPanel(const char* name, GameObject* canvas, Vector2 card_size, GameObject** card) {
   GameObject* p = kit::Panel(name, canvas, {0.04f, 0.05f, 0.08f, 0.7f});
@@ -218,6 +255,7 @@ Image* BuildGameCanvas(Light* light) {
   Image* crosshair = BuildRunningPanel(canvas);
   BuildExitPanel(canvas);
   Text* msg_text = BuildMessagePanel(canvas);
+  BuildImportsPanel(canvas);
 
   GameObject* inv = kit::Panel("pnl_inventory", canvas, {0.05f, 0.07f, 0.1f, 0.85f});
   kit::Label("txt_inventory", inv, {0.5f, 1}, {0, -kEdge}, {600, 84}, "Inventory", 44);
@@ -235,7 +273,7 @@ Image* BuildGameCanvas(Light* light) {
 
   auto* ui = canvas->AddComponent<ManageUI>();
   ui->message = msg_text;
-  for (const char* n : {"pnl_title", "pnl_running", "pnl_exit", "pnl_message", "pnl_inventory"}) {
+  for (const char* n : {"pnl_title", "pnl_running", "pnl_exit", "pnl_message", "pnl_inventory", "pnl_imports"}) {
     Transform* t = canvas->transform.Find(n);
     if (t) ui->panels.push_back(t->gameObject());
   }

@@ -3,6 +3,7 @@
 #include "editing/EditDump.h"
 #include "editing/ObjectDump.h"
 #include "persistence/SavesDump.h"
+#include "persistence/VoxImports.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
 #include "player/PlayerDump.h"
@@ -23,6 +24,7 @@ void RegisterScenes() {
   RegisterDumpSection("aim_cursor", DumpAimCursor);
   RegisterDumpSection("saves", DumpSaves);
   RegisterDumpSection("structures", DumpStructures);
+  RegisterDumpSection("imports", DumpImports);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
 }
