@@ -75,26 +75,29 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
                              Act("Game", "StartGameFromSave"), kit::kButtonAltColor);
   ld->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
   // Saves makes it interactable on its first frame when a saved world exists.
-  auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx, -dy}, size, "Village",
+  // The structures' cell: the shipped village, and beside it the list of builds from voxel
+  // editors to import.
+  auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx - 60, -dy}, {220, 88}, "Village",
                              Act("Game", "StartWithStructures"), kit::kButtonAltColor);
   st->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
+  auto* im = kit::TextButton("btn_imports", block, {0.5f, 0.5f}, {-dx + 115, -dy}, {110, 88}, "Import",
+                             Act("Imports", "Refresh"), kit::kButtonAltColor, 26);
+  im->onClick.push_back(Act("Canvas", "SetPanel", "pnl_imports"));
   auto* cb = kit::TextButton("btn_cubes_builder", block, {0.5f, 0.5f}, {dx, -dy}, size, "Builder",
                              Act("Game", "StartWithCubesBuilder"), kit::kButtonAltColor);
   cb->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
 
   // Options along the bottom.
   const Vector4 grey{0.3f, 0.3f, 0.3f, 0.9f};
-  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-300, kEdge}, {280, 84}, "Shadows: on",
+  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-296, kEdge}, {280, 84}, "Shadows: on",
                              Act("Options", "ToggleShadows"), grey, 26);
   auto* tt = sh->gameObject()->AddComponent<SteeringButtonToggleText>();
   tt->text_released = "Shadows: on";
   tt->text_pressed = "Shadows: off";
-  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {300, kEdge}, {280, 84}, "Reset settings",
+  auto* vd = kit::TextButton("btn_view_distance", p, {0.5f, 0}, {0, kEdge}, {280, 84}, "View distance: 2",
+                             Act("Options", "CycleViewDistance"), grey, 26);
+  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {296, kEdge}, {280, 84}, "Reset settings",
                   Act("Game", "ResetPrefs"), grey, 26);
-  // The builds of voxel editors, beside the shipped structures.
-  auto* im = kit::TextButton("btn_imports", p, {0.5f, 0}, {0, kEdge}, {280, 84}, "Import builds",
-                             Act("Imports", "Refresh"), kit::kButtonAltColor, 26);
-  im->onClick.push_back(Act("Canvas", "SetPanel", "pnl_imports"));
   // Development only, out of the players' way in the top corner.
   auto* se = kit::TextButton("btn_save_edit", p, {1, 1}, {-kEdge, -kEdge}, {220, 84}, "Save to assets",
                              Act("Game", "SaveEdit"), {0.45f, 0.25f, 0.2f, 0.9f}, 22);
@@ -104,6 +107,7 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   auto* o = opt->AddComponent<Options>();
   o->light = light;
   o->button_lights = sh->gameObject();
+  o->button_view_distance = vd->gameObject();
   *options_out = o;
 }
 

@@ -21,6 +21,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Window.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
@@ -55,6 +56,7 @@ inline void ResetGameStatics() {
   TouchArea::instance = nullptr;
   MyInput::my_steering_h = MyInput::my_steering_v = MyInput::my_steering_up_down = 0.0f;
   MyInput::jump = false;
+  Chunk::build_cost_secs = 0.0f;
 }
 
 class GameSceneTest : public ::testing::Test {
@@ -78,7 +80,9 @@ class GameSceneTest : public ::testing::Test {
     rt.AddService<CanvasService>();
     rt.AddService<PhysicsService>();
     rt.AddService<AudioService>(AudioBackendKind::Silent);
-    rt.AddService<RenderService>(MakeNullBackend());
+    std::unique_ptr<RenderBackend> backend = MakeBackend();
+    if (!backend) GTEST_SKIP() << "no renderer for this test here";
+    rt.AddService<RenderService>(std::move(backend), render_window);
     ASSERT_TRUE(rt.StartServices());
     RegisterScenes();
     ASSERT_TRUE(rt.LoadSceneNow("game"));
@@ -104,6 +108,11 @@ class GameSceneTest : public ::testing::Test {
     Paths::ResetForTest();
     Log::Clear();
   }
+
+  // The renderer: the null one, unless a test draws real pictures (it may also set
+  // render_window). Null skips the test.
+  virtual std::unique_ptr<RenderBackend> MakeBackend() { return MakeNullBackend(); }
+  Window* render_window = nullptr;
 
   // One frame of the scripted run's fixed step; new chunks are noted in creation order.
   void Frame() {
