@@ -78,11 +78,46 @@ bool ReadDict(Bytes& in, Dict& d) {
   return true;
 }
 
+using Turn = std::array<std::array<int, 3>, 3>;
+constexpr Turn kNoTurn{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+
 struct Node {
   enum Kind { Transform, Group, Shape } kind = Transform;
   std::vector<int32_t> children;  // node ids; a shape's are model ids
   long long tx = 0, ty = 0, tz = 0;
+  Turn r = kNoTurn;
 };
+
+// A turn of the axes packed in a byte: bits 0-1 the column of row 0's one, bits 2-3 that
+// of row 1 (row 2 takes the column left), bits 4, 5 and 6 make rows 0, 1 and 2 negative.
+bool ParseTurn(const std::string& s, Turn& r) {
+  int b = 0;
+  if (s.empty() || s.size() > 3) return false;
+  for (char c : s) {
+    if (c < '0' || c > '9') return false;
+    b = b * 10 + (c - '0');
+  }
+  const int c0 = b & 3, c1 = (b >> 2) & 3;
+  if (b > 127 || c0 > 2 || c1 > 2 || c0 == c1) return false;
+  const int cols[3] = {c0, c1, 3 - c0 - c1};
+  for (int row = 0; row < 3; ++row) {
+    r[static_cast<size_t>(row)] = {0, 0, 0};
+    r[static_cast<size_t>(row)][static_cast<size_t>(cols[row])] = (b >> (4 + row)) & 1 ? -1 : 1;
+  }
+  return true;
+}
+
+Turn Times(const Turn& a, const Turn& b) {
+  Turn o{};
+  for (size_t i = 0; i < 3; ++i)
+    for (size_t j = 0; j < 3; ++j)
+      for (size_t k = 0; k < 3; ++k) o[i][j] += a[i][k] * b[k][j];
+  return o;
+}
+
+void Apply(const Turn& r, const long long v[3], long long out[3]) {
+  for (size_t i = 0; i < 3; ++i) out[i] = r[i][0] * v[0] + r[i][1] * v[1] + r[i][2] * v[2];
+}
 
 // "x y z" of a translation; false when it is not three whole numbers in reach.
 bool ParseTranslation(const std::string& s, Node& n) {
@@ -109,8 +144,7 @@ bool ParseTranslation(const std::string& s, Node& n) {
   return true;
 }
 
-bool ReadNode(std::string_view id, std::string_view content, Node& n, int32_t& node_id, bool& rotated,
-              std::string& error) {
+bool ReadNode(std::string_view id, std::string_view content, Node& n, int32_t& node_id, std::string& error) {
   Bytes in(content);
   Dict attrs;
   const std::string what = "scene node " + std::string(id);
@@ -138,8 +172,10 @@ bool ReadNode(std::string_view id, std::string_view content, Node& n, int32_t& n
         error = what + " has a translation that is not three whole numbers: \"" + t->second + "\"";
         return false;
       }
-      // 4 is the byte of the unturned frame (rows x, y, z in place, no sign flipped).
-      if (auto r = frame.find("_r"); r != frame.end() && r->second != "4") rotated = true;
+      if (auto r = frame.find("_r"); r != frame.end() && !ParseTurn(r->second, n.r)) {
+        error = what + " has a rotation that is not a turn of the axes: \"" + r->second + "\"";
+        return false;
+      }
     }
   } else {
     n.kind = id == "nGRP" ? Node::Group : Node::Shape;
@@ -167,7 +203,8 @@ bool ReadNode(std::string_view id, std::string_view content, Node& n, int32_t& n
 
 // Walks the graph from the root, summing translations; a loop or a node named twice on one
 // path is refused by the depth limit.
-bool Walk(const std::map<int32_t, Node>& nodes, int32_t id, long long tx, long long ty, long long tz, int depth,
+bool Walk(const std::map<int32_t, Node>& nodes, int32_t id, long long tx, long long ty, long long tz, const Turn& r,
+          int depth,
           const VoxLimits& limits, size_t model_count, size_t& visits, VoxScene& out, std::string& error) {
   // A node reached along many paths (a group naming one child over and over) would make the
   // walk grow without bound; no real scene visits more nodes than it holds.
@@ -195,17 +232,23 @@ bool Walk(const std::map<int32_t, Node>& nodes, int32_t id, long long tx, long l
         error = "the scene places more than " + std::to_string(limits.max_models) + " models";
         return false;
       }
-      out.placements.push_back({m, tx, ty, tz});
+      out.placements.push_back({m, tx, ty, tz, r});
     }
     return true;
   }
+  // A transform's translation is in its parent's turned axes; its turn comes after the parent's.
+  Turn turn = r;
   if (n.kind == Node::Transform) {
-    tx += n.tx;
-    ty += n.ty;
-    tz += n.tz;
+    const long long t[3] = {n.tx, n.ty, n.tz};
+    long long w[3];
+    Apply(r, t, w);
+    tx += w[0];
+    ty += w[1];
+    tz += w[2];
+    turn = Times(r, n.r);
   }
   for (int32_t c : n.children)
-    if (!Walk(nodes, c, tx, ty, tz, depth + 1, limits, model_count, visits, out, error)) return false;
+    if (!Walk(nodes, c, tx, ty, tz, turn, depth + 1, limits, model_count, visits, out, error)) return false;
   return true;
 }
 
@@ -333,7 +376,7 @@ bool ReadVox(std::string_view bytes, VoxScene& out, std::string& error, const Vo
       }
       Node n;
       int32_t id = 0;
-      if (!ReadNode(c.id, c.content, n, id, out.had_rotation, error)) return false;
+      if (!ReadNode(c.id, c.content, n, id, error)) return false;
       if (!nodes.emplace(id, std::move(n)).second) {
         error = "scene node " + std::to_string(id) + " is given twice";
         return false;
@@ -352,7 +395,7 @@ bool ReadVox(std::string_view bytes, VoxScene& out, std::string& error, const Vo
   }
   if (!out.palette_stored) out.palette = DefaultVoxPalette();
   size_t visits = 0;
-  if (!nodes.empty() && !Walk(nodes, 0, 0, 0, 0, 0, limits, out.models.size(), visits, out, error)) return false;
+  if (!nodes.empty() && !Walk(nodes, 0, 0, 0, 0, kNoTurn, 0, limits, out.models.size(), visits, out, error)) return false;
   return true;
 }
 
@@ -374,12 +417,13 @@ bool BuildVox(const VoxScene& scene, VoxBuild& out, std::string& error, const Vo
   bool any = false;
   for (const VoxScene::Placement& p : places) {
     const VoxModel& m = scene.models[static_cast<size_t>(p.model)];
-    const long long ox = p.tx - (centred ? m.sx / 2 : 0);
-    const long long oy = p.ty - (centred ? m.sy / 2 : 0);
-    const long long oz = p.tz - (centred ? m.sz / 2 : 0);
+    const long long half[3] = {centred ? m.sx / 2 : 0, centred ? m.sy / 2 : 0, centred ? m.sz / 2 : 0};
     for (const auto& v : m.voxels) {
+      const long long local[3] = {v[0] - half[0], v[1] - half[1], v[2] - half[2]};
+      long long e[3];
+      Apply(p.r, local, e);
       // Editor (x, y, z) with z up is our (x, z, y).
-      const Cell c{ox + v[0], oz + v[2], oy + v[1], v[3]};
+      const Cell c{p.tx + e[0], p.tz + e[2], p.ty + e[1], v[3]};
       const long long k[3] = {c.x, c.y, c.z};
       for (int a = 0; a < 3; ++a) {
         lo[a] = any ? std::min(lo[a], k[a]) : k[a];

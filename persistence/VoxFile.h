@@ -1,7 +1,7 @@
 // The voxel editors' ".vox" files: the reader of the chunked binary ("VOX " and a version,
 // a MAIN chunk whose children are PACK, SIZE + XYZI pairs, RGBA and, in version 200 files,
 // the scene graph of nTRN / nGRP / nSHP nodes), and the build that lays every model at its
-// translation in our axes. Pure functions of the bytes; any thread.
+// translation and turn in our axes. Pure functions of the bytes; any thread.
 //
 // The editor's axes are z up; ours are y up. An editor cell (x, y, z) becomes our (x, z, y):
 // swapping two axes also turns the editor's right-handed frame into our left-handed one, so
@@ -52,13 +52,13 @@ struct VoxScene {
   struct Placement {
     int model = 0;
     long long tx = 0, ty = 0, tz = 0;
+    // The turn of the axes down the graph: editor cell = r * (cell - model centre) + t.
+    std::array<std::array<int, 3>, 3> r{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
   };
   // Empty when the file has no scene graph: every model then stands with its corner at 0.
   std::vector<Placement> placements;
   VoxPalette palette{};
   bool palette_stored = false;
-  // Rotations in the scene graph are not applied; set when a node had one other than none.
-  bool had_rotation = false;
 };
 
 // One cell of a build in our axes (y up), its corner at 0.

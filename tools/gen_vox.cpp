@@ -8,6 +8,8 @@
 //                                        the first's corner cell, one voxel high up in z;
 //   tests/fixtures/vox/v200_scene.vox    version 200, two models translated by nTRN nodes
 //                                        under a group, a stored palette;
+//   tests/fixtures/vox/turned.vox        version 200, a row of three colours turned so
+//                                        the model's x runs along the editor's -y;
 //   tests/fixtures/vox/too_wide.vox      a model 300 cells wide (refused);
 //   tests/fixtures/vox/truncated.vox     an XYZI chunk counting more voxels than it holds;
 //   tests/fixtures/vox/loop.vox          a scene graph whose group names its own transform.
@@ -84,7 +86,7 @@ Bytes Palette(const std::map<int, std::array<uint8_t, 3>>& colours) {
   return Chunk("RGBA", b);
 }
 
-Bytes Transform(int id, int child, const std::string& t) {
+Bytes Transform(int id, int child, const std::string& t, const std::string& r = "") {
   Bytes b;
   Int(b, id);
   b += Dict({});
@@ -92,7 +94,10 @@ Bytes Transform(int id, int child, const std::string& t) {
   Int(b, -1);
   Int(b, 0);
   Int(b, 1);
-  b += t.empty() ? Dict({}) : Dict({{"_t", t}});
+  std::vector<std::pair<std::string, std::string>> frame;
+  if (!t.empty()) frame.push_back({"_t", t});
+  if (!r.empty()) frame.push_back({"_r", r});
+  b += Dict(frame);
   return Chunk("nTRN", b);
 }
 
@@ -241,6 +246,11 @@ int main(int argc, char** argv) {
     Int(xyzi, 10);
     xyzi += std::string("\x00\x00\x00\x01\x01\x00\x00\x01", 8);
     fx["truncated.vox"] = File(150, Chunk("SIZE", size) + Chunk("XYZI", xyzi));
+  }
+  {
+    // Turn byte 33: row 0 takes y, row 1 takes x negated, row 2 keeps z.
+    Model a{3, 1, 1, {{0, 0, 0, 1}, {1, 0, 0, 2}, {2, 0, 0, 3}}};
+    fx["turned.vox"] = File(200, ModelChunks(a) + Transform(0, 1, "", "33") + Shape(1, 0));
   }
   {
     Model a{1, 1, 1, {{0, 0, 0, 1}}};

@@ -1,5 +1,5 @@
 // The .vox reader on the fixtures of tools/gen_vox.cpp: both versions, several models with
-// their translations, the stock palette, the z-up axes turned to y-up, and every refusal
+// their translations and turns, the stock palette, the z-up axes turned to y-up, and every refusal
 // with its reason. The colour table: nearest in CIELAB, left-out blocks, overrides.
 #include <gtest/gtest.h>
 
@@ -85,12 +85,23 @@ TEST(VoxFileTest, Version200PlacesEachModelsCentreOnItsTranslationWithItsStoredP
   EXPECT_EQ(b.palette[2], (VoxColour{0, 0, 255, 255}));
 }
 
+TEST(VoxFileTest, ATurnedModelIsLaidAlongItsTurnedAxes) {
+  // Three colours along the model's x, turned so x runs along the editor's -y: our z.
+  const VoxBuild b = Load(Fixture("turned.vox"));
+  const std::vector<VoxCell> want = {{0, 0, 0, 3}, {0, 0, 1, 2}, {0, 0, 2, 1}};
+  EXPECT_EQ(b.cells, want);
+  EXPECT_EQ(std::make_tuple(b.sx, b.sy, b.sz), std::make_tuple(1, 1, 3));
+}
+
 TEST(VoxFileTest, EveryRefusedFileSaysWhy) {
   VoxLimits tight;
   tight.max_voxels = 3;
   VoxLimits small;
   small.max_bytes = 100;
   const std::string one_model = Fixture("v150_pack.vox");
+  // The turn byte 15 names column 3 for row 0: no turn of the axes.
+  std::string bad_turn = Fixture("turned.vox");
+  bad_turn.replace(bad_turn.find("33"), 2, "15");
   const struct {
     const char* what;
     std::string bytes;
@@ -106,6 +117,7 @@ TEST(VoxFileTest, EveryRefusedFileSaysWhy) {
       {"cut inside a header", one_model.substr(0, 30), {}, "runs past the end of the file"},
       {"too many voxels", one_model, tight, "more than 3 voxels"},
       {"too large", Fixture("v200_scene.vox"), small, "larger than"},
+      {"no turn of the axes", bad_turn, {}, "has a rotation that is not a turn of the axes: \"15\""},
   };
   for (const auto& c : cases) {
     VoxBuild b;
