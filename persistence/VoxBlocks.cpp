@@ -93,7 +93,12 @@ std::vector<std::string> VoxColourTable::AddOverrides(std::string_view text, con
   for (const std::string& line : Files::SplitLines(std::string(text))) {
     ++line_no;
     const auto f = SplitFields(line);
-    if (f.empty() || (f[0] == "#") || (f[0].size() > 1 && f[0][0] == '#' && HexDigit(f[0][1]) < 0)) continue;
+    if (f.empty()) continue;
+    if (f[0][0] == '#') {
+      bool colour = f[0].size() == 7;
+      for (size_t i = 1; colour && i < 7; ++i) colour = HexDigit(f[0][i]) >= 0;
+      if (!colour) continue;  // a comment
+    }
     const std::string where = "line " + FormatInt(static_cast<long long>(line_no)) + ": ";
     std::string_view hex = f[0];
     if (!hex.empty() && hex[0] == '#') hex.remove_prefix(1);

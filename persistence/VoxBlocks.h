@@ -45,8 +45,9 @@ class VoxColourTable {
   // 0xrrggbb -> block id, before any nearest match.
   std::map<uint32_t, uint8_t> exact;
 
-  // Reads "rrggbb name" lines (an optional '#' before the digits; '#' after a blank starts
-  // a comment line); later lines win. Bad lines are reported as "line N: why".
+  // Reads "rrggbb name" lines (an optional '#' before the digits); a line whose first word
+  // starts with '#' and is not '#' and six hex digits ("# note", "#Exact") is a comment, and
+  // so is an empty one. Later lines win. Bad lines are reported as "line N: why".
   std::vector<std::string> AddOverrides(std::string_view text, const std::vector<std::string>& names);
   // The block for a colour; 0 when the table has no block at all.
   uint8_t Map(VoxColour c) const;

@@ -178,12 +178,12 @@ TEST(VoxColourTableTest, NearestInLabOverTopTilesLeavingOutSeeThroughBlocksAndOv
       {{255, 230, 60, 255}, 4},  {{250, 250, 250, 255}, 1},
   };
   for (const auto& c : cases) EXPECT_EQ(t.Map(c.c), c.id) << int(c.c.r) << " " << int(c.c.g) << " " << int(c.c.b);
-  const auto errors = t.AddOverrides("# mine\n1e3cc8 bricks\n#fafafa sand\nzzzzzz stone\n123456 gold\n", names);
+  const auto errors = t.AddOverrides("# mine\n#Exact colours\n1e3cc8 bricks\n#fafafa sand\nzzzzzz stone\n123456 gold\n", names);
   EXPECT_EQ(t.Map({30, 60, 200, 255}), 2);
   EXPECT_EQ(t.Map({250, 250, 250, 255}), 4);
   ASSERT_EQ(errors.size(), 2u);
-  EXPECT_EQ(errors[0], "line 4: not \"rrggbb block_name\"");
-  EXPECT_EQ(errors[1], "line 5: no block is named \"gold\"");
+  EXPECT_EQ(errors[0], "line 5: not \"rrggbb block_name\"");
+  EXPECT_EQ(errors[1], "line 6: no block is named \"gold\"");
 }
 
 TEST(VoxColourTableTest, LabOfKnownColours) {
