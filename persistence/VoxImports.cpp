@@ -91,6 +91,8 @@ bool VoxImports::ReadFile(const std::string& path, size_t max_bytes, std::string
 
 void VoxImports::Refresh() {
   entries.clear();
+  // The folder a player puts their files in exists from the first look, so they find it.
+  Files::MakeDirs(DataFolder());
   for (const auto& [folder, shipped] : {std::pair{DataFolder(), false}, std::pair{ShippedFolder(), true}}) {
     std::vector<Entry> found;
     std::error_code ec;
