@@ -5,6 +5,7 @@
 #include "editing/AddDelCubes.h"
 #include "editing/MyBuilder.h"
 #include "persistence/Saves.h"
+#include "persistence/VoxFile.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/NumberText.h"
@@ -151,6 +152,19 @@ void Structures::AddQubicleStructure() {
       list.errors.push_back(LineNo(v.line) + ": a cell beyond the world's reach");
   }
   Report(qef_u_data_file.name, list.errors);
+}
+
+size_t Structures::AddVoxCells(const VoxBuild& build, const uint8_t (&ids)[256], long long ox, long long oy,
+                               long long oz) {
+  GameCore* core = GameCore::instance;
+  auto* edits = gameObject()->GetComponent<AddDelCubes>();
+  if (!core || !edits) return 0;
+  size_t placed = 0;
+  for (const VoxCell& c : build.cells) {
+    const uint8_t id = ids[c.colour];
+    if (id != 0 && AppendCell(*edits, *core, ox + c.x, oy + c.y, oz + c.z, id)) ++placed;
+  }
+  return placed;
 }
 
 void Structures::AddMyStructure() {

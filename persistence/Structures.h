@@ -16,6 +16,8 @@
 
 namespace by {
 
+struct VoxBuild;
+
 // A voxel list as read: the palette's block names and the voxels, each with its line number.
 struct VoxelList {
   struct Voxel {
@@ -78,6 +80,11 @@ class Structures : public BehaviourOf<Structures>, public WorldImports {
   void AddCubesBuilder();
   void PlaceStructure() override { AddStructure(); }
   void PlaceCubesBuilder() override { AddCubesBuilder(); }
+
+  // Each cell of an imported build at origin + its cell, its block ids[colour], rotation
+  // code 0, in the build's order; the count appended (a cell out of the world's reach or
+  // of an id 0 is left out).
+  size_t AddVoxCells(const VoxBuild& build, const uint8_t (&ids)[256], long long ox, long long oy, long long oz);
 
   static bool IsSet(const TextAsset& t) { return !t.name.empty() || !t.text.empty(); }
 };

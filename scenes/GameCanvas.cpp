@@ -3,6 +3,7 @@
 // Layout in canvas units of the 1280 x 720 reference (phones and tablets in landscape).
 #include "platform/render/Light.h"
 #include "platform/ui/Canvas.h"
+#include "persistence/VoxImports.h"
 #include "player/MyInput.h"
 #include "player/SteeringButton.h"
 #include "player/TouchArea.h"
@@ -74,9 +75,14 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
                              Act("Game", "StartGameFromSave"), kit::kButtonAltColor);
   ld->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
   // Saves makes it interactable on its first frame when a saved world exists.
-  auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx, -dy}, size, "Village",
+  // The structures' cell: the shipped village, and beside it the list of builds from voxel
+  // editors to import.
+  auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx - 60, -dy}, {220, 88}, "Village",
                              Act("Game", "StartWithStructures"), kit::kButtonAltColor);
   st->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
+  auto* im = kit::TextButton("btn_imports", block, {0.5f, 0.5f}, {-dx + 115, -dy}, {110, 88}, "Import",
+                             Act("Imports", "Refresh"), kit::kButtonAltColor, 26);
+  im->onClick.push_back(Act("Canvas", "SetPanel", "pnl_imports"));
   auto* cb = kit::TextButton("btn_cubes_builder", block, {0.5f, 0.5f}, {dx, -dy}, size, "Builder",
                              Act("Game", "StartWithCubesBuilder"), kit::kButtonAltColor);
   cb->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
@@ -183,6 +189,38 @@ Image* BuildRunningPanel(GameObject* canvas) {
   return crosshair;
 }
 
+// The imports list: a page of rows, one .vox file each with its size in cells; a row starts
+// a world with that build in front of the player.
+void BuildImportsPanel(GameObject* canvas) {
+  GameObject* p = kit::Panel("pnl_imports", canvas, {0.05f, 0.07f, 0.1f, 0.9f});
+  kit::Label("txt_imports", p, {0.5f, 1}, {0, -kEdge}, {420, 84}, "Import a build", 40);
+  kit::TextButton("btn_imports_back", p, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Back",
+                  Act("Canvas", "SetPanel", "pnl_title"), kit::kButtonAltColor, 26);
+  auto* next = kit::TextButton("btn_imports_next", p, {1, 1}, {-kEdge, -kEdge}, {110, 84}, "Next",
+                               Act("Imports", "NextPage"), kit::kButtonAltColor, 26);
+  auto* prev = kit::TextButton("btn_imports_prev", p, {1, 1}, {-kEdge - 120, -kEdge}, {110, 84}, "Prev",
+                               Act("Imports", "PrevPage"), kit::kButtonAltColor, 26);
+  Text* page = kit::Label("txt_imports_page", p, {0.5f, 0}, {0, kEdge}, {200, 50}, "1 / 1", 26);
+  Text* empty = kit::Label("txt_imports_empty", p, {0.5f, 0.5f}, {0, 0}, {880, 160},
+                           "No .vox files yet: put them in the structures folder of the game's data folder.", 30);
+
+  GameObject* host = RT().CreateObject("Imports");
+  auto* imports = host->AddComponent<VoxImports>();
+  imports->atlas = kit::AtlasTexture();
+  imports->page_text = page;
+  imports->empty_text = empty->gameObject();
+  imports->prev_button = prev->gameObject();
+  imports->next_button = next->gameObject();
+  for (int r = 0; r < VoxImports::kRowsPerPage; ++r) {
+    const std::string n = "row_import_" + std::to_string(r);
+    auto* row = kit::TextButton(n, p, {0.5f, 1}, {0, -132.0f - 90.0f * static_cast<float>(r)}, {880, 80}, "",
+                                Act("Imports", "Pick", "0"), kit::kButtonColor, 26);
+    row->onClick[0].arg = std::to_string(r);
+    imports->rows.push_back(row->gameObject());
+    imports->row_texts.push_back(row->transform()->Find(n + "_text")->gameObject()->GetComponent<Text>());
+  }
+}
+
 // A dialog: a dimmed panel with a framed card in the middle.
 GameObject* DialogPanel(const char* name, GameObject* canvas, Vector2 card_size, GameObject** card) {
   GameObject* p = kit::Panel(name, canvas, {0.04f, 0.05f, 0.08f, 0.7f});
@@ -222,6 +260,7 @@ Image* BuildGameCanvas(Light* light, const std::string& uvtable) {
   Image* crosshair = BuildRunningPanel(canvas);
   BuildExitPanel(canvas);
   Text* msg_text = BuildMessagePanel(canvas);
+  BuildImportsPanel(canvas);
 
   GameObject* inv = kit::Panel("pnl_inventory", canvas, {0.05f, 0.07f, 0.1f, 0.85f});
   kit::Label("txt_inventory", inv, {0.5f, 1}, {0, -kEdge}, {600, 84}, "Inventory", 44);
@@ -238,7 +277,7 @@ Image* BuildGameCanvas(Light* light, const std::string& uvtable) {
 
   auto* ui = canvas->AddComponent<ManageUI>();
   ui->message = msg_text;
-  for (const char* n : {"pnl_title", "pnl_running", "pnl_exit", "pnl_message", "pnl_inventory"}) {
+  for (const char* n : {"pnl_title", "pnl_running", "pnl_exit", "pnl_message", "pnl_inventory", "pnl_imports"}) {
     Transform* t = canvas->transform.Find(n);
     if (t) ui->panels.push_back(t->gameObject());
   }

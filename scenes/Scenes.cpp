@@ -5,6 +5,7 @@
 #include "editing/ObjectDump.h"
 #include "inventory/InventoryDump.h"
 #include "persistence/SavesDump.h"
+#include "persistence/VoxImports.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
 #include "world/BlockCatalogue.h"
@@ -30,6 +31,7 @@ void RegisterScenes() {
   RegisterDumpSection("structures", DumpStructures);
   RegisterDumpSection("builder", DumpBuilder);
   RegisterDumpSection("inventory", DumpInventory);
+  RegisterDumpSection("imports", DumpImports);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
 }
