@@ -2,10 +2,15 @@
 
 #include <SDL.h>
 
+#include <signal.h>
+
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
 #include "app/Dump.h"
+#include "platform/Engine.h"
 #include "app/Script.h"
 #include "platform/audio/AudioService.h"
 #include "platform/input/Input.h"
@@ -20,6 +25,7 @@
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Application.h"
 #include "platform/services/Log.h"
+#include "platform/services/NumberText.h"
 #include "platform/services/Random.h"
 #include "platform/store/Files.h"
 #include "platform/store/PlayerPrefs.h"
@@ -57,18 +63,12 @@ bool StartEngine(const AppOptions& o, std::string* error) {
   if (!g_window.Open(wc, error)) return false;
   g_window_listener = Input::AddEventListener([](const SDL_Event& e) { g_window.HandleEvent(e); });
 
-  // The services, in start order. Frame hooks run in this order too: input becomes state
-  // before the canvas dispatches pointer events; the canvas fills its draw list before the
-  // renderer draws the frame.
+  EngineSetup setup;
+  setup.render_backend = MakeGles3Backend();
+  setup.window = &g_window;
+  setup.audio = o.headless ? AudioBackendKind::Silent : AudioBackendKind::Auto;
+  AddEngineServices(std::move(setup));
   Runtime& rt = RT();
-  rt.AddService<PrefsService>();
-  rt.AddService<InputService>();
-  rt.AddService<CanvasService>();
-  rt.AddService<PhysicsService>();
-  rt.AddService<AudioService>(o.headless ? AudioBackendKind::Silent : AudioBackendKind::Auto);
-  RenderService* render = rt.AddService<RenderService>(MakeGles3Backend(), &g_window);
-  g_window.onContextLost = [render] { render->OnContextLost(); };
-  g_window.onContextRestored = [render] { render->OnContextRestored(); };
   if (!rt.StartServices()) {
     if (error) *error = "an engine service failed to start (see the log)";
     return false;
@@ -108,6 +108,30 @@ int RunInteractive() {
 
 namespace {
 
+// The signal that asked a scripted run to stop. Set by the handler, read between frames.
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void OnStopSignal(int sig) { g_stop_signal = sig; }
+
+// SDL turns SIGINT and SIGTERM into a quit request, which a script cannot tell from the
+// game quitting; a scripted run takes them itself, so a cut-short run never looks finished.
+void CatchStopSignals() {
+  g_stop_signal = 0;
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
+// One lifecycle event, delivered the way the phone's own arrive: down the input service's
+// event path, where the window pauses or resumes the runtime (behaviours and services).
+void DeliverAppEvent(uint32_t type) {
+  SDL_Event e{};
+  e.type = type;
+  if (InputService* in = RT().GetService<InputService>()) in->Deliver(e);
+}
+
 class GameHost : public ScriptHost {
  public:
   void RunFrame() override { RT().Frame(kScriptStep); }
@@ -137,9 +161,49 @@ class GameHost : public ScriptHost {
     y = c.y;
     return true;
   }
+  bool NamedActive(const std::string& name) const override {
+    return FindCanvasElement(name) != nullptr || RT().Find(name) != nullptr;
+  }
   bool Call(const std::string& object, const std::string& action, const std::string& arg,
             std::string* error) override {
     return RT().CallAction(object, action, arg, error);
+  }
+  bool Simulate(const std::string& action, const std::string& arg, std::string* error) override {
+    auto no_arg = [&] {
+      if (arg.empty()) return true;
+      *error = "Sim." + action + " takes no argument, got \"" + arg + "\"";
+      return false;
+    };
+    if (action == "Background") {
+      if (!no_arg()) return false;
+      DeliverAppEvent(SDL_APP_WILLENTERBACKGROUND);
+      DeliverAppEvent(SDL_APP_DIDENTERBACKGROUND);
+      return true;
+    }
+    if (action == "Foreground") {
+      if (!no_arg()) return false;
+      DeliverAppEvent(SDL_APP_WILLENTERFOREGROUND);
+      DeliverAppEvent(SDL_APP_DIDENTERFOREGROUND);
+      return true;
+    }
+    if (action == "Kill") {
+      if (!no_arg()) return false;
+      // What a phone's low-memory kill does: the process is gone, no quit hooks, no saves.
+      std::fputs("Sim.Kill: the process ends now, without quit hooks or saves\n", stderr);
+      std::fflush(stderr);
+      std::_Exit(0);
+    }
+    if (action == "Dpi") {
+      float dpi = 0;
+      if (!ParseFloat(arg, dpi) || !Screen::SetDpi(dpi)) {
+        *error = "Sim.Dpi needs dots per inch from " + FormatFloat(Screen::kMinDpi) + " to " +
+                 FormatFloat(Screen::kMaxDpi) + ", got \"" + arg + "\"";
+        return false;
+      }
+      return true;
+    }
+    *error = "Sim has no action \"" + action + "\" (Background, Foreground, Kill, Dpi)";
+    return false;
   }
   bool Screenshot(const std::string& path, std::string* error) override {
     RenderService* r = RT().GetService<RenderService>();
@@ -157,24 +221,26 @@ class GameHost : public ScriptHost {
     return Files::WriteAllTextAtomic(p, DumpState() + "\n", error);
   }
   bool QuitRequested() const override { return RT().quitRequested(); }
+  int StopSignal() const override { return g_stop_signal; }
 };
 
 }  // namespace
 
-int RunScripted(const AppOptions& o) {
-  std::string text, error;
-  if (!Files::ReadAllText(o.script, text, &error)) {
-    std::fprintf(stderr, "blockyard: cannot read script %s: %s\n", o.script.c_str(), error.c_str());
-    return 2;
+bool LoadScript(const std::string& path, std::vector<ScriptCommand>& cmds, std::string* error) {
+  std::string text, why;
+  if (!Files::ReadAllText(path, text, &why)) {
+    if (error) *error = "cannot read script " + path + ": " + why;
+    return false;
   }
-  std::vector<ScriptCommand> cmds;
-  if (!ParseScript(text, cmds, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
+  return ParseScript(text, cmds, error);
+}
+
+int RunScripted(const std::vector<ScriptCommand>& cmds) {
+  CatchStopSignals();
   GameHost host;
   // One frame first, so the first scene has started and drawn before any command.
   host.RunFrame();
+  std::string error;
   int code = RunScript(cmds, host, &error);
   if (code != 0) std::fprintf(stderr, "%s\n", error.c_str());
   return code;
