@@ -1,18 +1,25 @@
 #include "ui/SmallControls.h"
 
+#include "platform/runtime/ActionArgs.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Text.h"
 
 namespace by {
 
 void MsgPanel::Awake() {
-  RegisterAction("ExitPanel", [this](const std::string&) { ExitPanel(); });
+  RegisterAction("ExitPanel", [this](const std::string& a) {
+    ActionArgs::None(a);
+    ExitPanel();
+  });
 }
 
 void MsgPanel::ExitPanel() { Destroy(gameObject()); }
 
 void TapToStart::Awake() {
-  RegisterAction("Tap", [this](const std::string&) { Tap(); });
+  RegisterAction("Tap", [this](const std::string& a) {
+    ActionArgs::None(a);
+    Tap();
+  });
 }
 
 void TapToStart::Start() {
@@ -26,7 +33,13 @@ void TapToStart::Tap() {
 }
 
 void BtnLoadScene::Awake() {
-  RegisterAction("LoadScene", [this](const std::string& a) { LoadScene(a.empty() ? sceneToLoad : a); });
+  RegisterAction("LoadScene", [this](const std::string& a) {
+    ActionArgs args(a, "[scene name]");
+    args.Count(0, 1);
+    std::string scene = args.Has(0) ? args.Word(0) : sceneToLoad;
+    if (!RT().HasScene(scene)) args.Fail("no scene named \"" + scene + "\"");
+    LoadScene(scene);
+  });
 }
 
 void BtnLoadScene::LoadScene(const std::string& str) {
