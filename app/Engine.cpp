@@ -9,8 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/Dump.h"
 #include "platform/Engine.h"
+#include "platform/EngineDump.h"
 #include "app/Script.h"
 #include "platform/audio/AudioService.h"
 #include "platform/input/Input.h"

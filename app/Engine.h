@@ -24,7 +24,4 @@ bool LoadScript(const std::string& path, std::vector<ScriptCommand>& cmds, std::
 // stopped by signal N).
 int RunScripted(const std::vector<ScriptCommand>& cmds);
 
-// The state dump of the scripted run, as JSON text.
-std::string DumpState();
-
 }  // namespace by

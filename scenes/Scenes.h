@@ -3,6 +3,10 @@
 
 namespace by {
 void RegisterScenes();
+// Every process-wide value the game keeps, back to what a fresh launch has (tests, between
+// cases). A runtime reset removes objects without their destroy hooks, so the instances
+// are cleared here too. A subsystem that adds a static resets it here.
+void ResetGameStatics();
 void BuildInitScene();
 void BuildGameScene();
 class Light;

@@ -8,6 +8,7 @@
 #include "platform/ui/Text.h"
 #include "tests/scene/GameSceneFixture.h"
 #include "ui/SmallControls.h"
+#include "world/GlobalVars.h"
 
 using namespace by;
 using namespace by::test;
