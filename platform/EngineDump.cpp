@@ -60,7 +60,7 @@ void PrefValue(JsonWriter& j, const std::string& key) {
   }
   float f = PlayerPrefs::GetFloat(key, 0.0f);
   if (f == PlayerPrefs::GetFloat(key, 1.0f)) {
-    j.Number(f);
+    j.Real(f);
     return;
   }
   j.String(PlayerPrefs::GetString(key));

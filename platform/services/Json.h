@@ -38,6 +38,14 @@ class JsonWriter {
     out_ += buf;
     return *this;
   }
+  // A number that reads back as a fraction even when whole ("1.0", not "1"), for values
+  // whose kind matters to the reader (a float preference is not an int one).
+  JsonWriter& Real(double v) {
+    const size_t start = out_.size();
+    Number(v);
+    if (std::isfinite(v) && out_.find_first_of(".eE", start) == std::string::npos) out_ += ".0";
+    return *this;
+  }
   template <class V>
   JsonWriter& Vec(const V& v, int n) {
     BeginArray();
