@@ -76,6 +76,7 @@ std::vector<std::string> Words(const std::string& s) {
     std::string w;
     if (s[i] == '"') {
       size_t close = s.find('"', i + 1);
+      if (close == std::string::npos) close = s.size();
       w = s.substr(i + 1, close - i - 1);
       i = close + 1;
     } else {

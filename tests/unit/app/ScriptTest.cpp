@@ -49,6 +49,7 @@ TEST(ScriptParseTest, BadLinesNameTheLineAndTheReason) {
       {"wait-for btn 86401\n", "script line 1: wait-for SECONDS must be from 0 to 86400, got \"86401\""},
       {"drag btn 1 2 1e9\n", "script line 1: drag FRAMES must be a whole number from 1 to 5184000"},
       {"drag \"Level (2) 1 2\n", "script line 1: a quote is not closed"},
+      {"drag x\"y \"z\n", "script line 1: drag takes 3 to 4 argument(s), got 2"},  // a quote mid-word
       // A lone CR ends a line like LF does, so the bad line is the third.
       {"frames 1\rframes 2\rpress\r", "script line 3: press takes 1 argument(s), got 0"},
       {"wait\n", "script line 1: wait takes 1 argument(s), got 0"},
