@@ -1,7 +1,8 @@
 // Speed of block editing on 25 x 100 x 25 terrain chunks of the game's scene values: one
 // aimed edit from the crosshair ray to the new mesh and collider, the edit rule with 100 000
-// entries in the log, and a 20 x 20 x 20 box fill across four chunks. Prints one budget
-// line per figure after the table. Never fails a run.
+// entries in the log, a 20 x 20 x 20 box fill across four chunks, and a box fill whose
+// corners are 100 000 cells apart. Prints one budget line per figure after the table.
+// Never fails a run.
 #include <benchmark/benchmark.h>
 
 #include "bench/BenchAssets.h"
@@ -142,6 +143,24 @@ void BM_BoxFill20(benchmark::State& state) {
 }
 BENCHMARK(BM_BoxFill20)->Unit(benchmark::kMillisecond)->Repetitions(5);
 
+// One layer over the four chunks from corners 100 000 cells apart on x and on z: a fill
+// walks only the chunks in the scene, so this costs what its 2 500 reachable cells cost.
+void BM_BoxFillFarCorners(benchmark::State& state) {
+  World& w = W();
+  w.edits->changes.clear();
+  const int stone = std::max<int>(1, w.core->GetBlockIndex("stone")), dirt = w.core->GetBlockIndex("dirt");
+  int boxes = 0;
+  w.rebuilds = 0;
+  for (auto _ : state) {
+    w.edits->BoxOfCubes({-50000, 40, -50000}, {50000, 40, 50000}, boxes % 2 ? dirt : stone);
+    ++boxes;
+  }
+  state.counters["rebuilds_per_box"] = static_cast<double>(w.rebuilds) / boxes;
+  state.counters["log_entries"] = static_cast<double>(w.edits->changes.size());
+  w.edits->changes.clear();
+}
+BENCHMARK(BM_BoxFillFarCorners)->Unit(benchmark::kMillisecond)->Repetitions(5);
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -155,6 +174,9 @@ int main(int argc, char** argv) {
   if (get("BM_SingleEdit") >= 0) Budget("single_block_edit", get("BM_SingleEdit") / 1000.0, "ms", 2);
   if (get("BM_DoChange100k") >= 0) Budget("do_change_100k_log", get("BM_DoChange100k"), "us", 2);
   if (get("BM_BoxFill20") >= 0) Budget("box_fill_20x20x20", get("BM_BoxFill20"), "ms", 50);
+  // Held to the box fill's limit: it fills fewer cells than the 20 x 20 x 20 box.
+  if (get("BM_BoxFillFarCorners") >= 0)
+    Budget("box_fill_far_corners", get("BM_BoxFillFarCorners"), "ms", 50);
   benchmark::Shutdown();
   return 0;
 }

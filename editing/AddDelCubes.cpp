@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "platform/input/Input.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/ActionArgs.h"
@@ -36,6 +37,13 @@ int Z(const Vector3& v) { return static_cast<int>(v.z); }
 
 bool IsPlant(const Chunk& chunk, uint8_t block) {
   return std::find(chunk.plant_blocks.begin(), chunk.plant_blocks.end(), block) != chunk.plant_blocks.end();
+}
+
+// A cell of the chunk holding a block the player collides with. Water and plants are drawn
+// without a collider: the capsule passes through them.
+bool Solid(const Chunk& chunk, int x, int y, int z, uint8_t water) {
+  const uint8_t id = chunk.GetBlocks(x, y, z);
+  return id != 0 && id != water && !IsPlant(chunk, id);
 }
 
 // Truncation toward zero, kept inside a range where every int conversion is defined.
@@ -158,6 +166,76 @@ Chunk* AddDelCubes::ChunkFor(const Vector2& origin) {
   return c;
 }
 
+// ---- the player and filled cells ----------------------------------------------------------
+
+void AddDelCubes::LiftPlayerOutOf(int x0, int y0, int z0, int x1, int y1, int z1) {
+  GameCore* core = GameCore::instance;
+  GameObject* player = core ? core->player.get() : nullptr;
+  const CharacterController* capsule = player ? player->GetComponent<CharacterController>() : nullptr;
+  if (!capsule) return;
+  // The upright capsule as the controller moves it: a centre, a radius and a height.
+  Transform& t = player->transform;
+  const Vector3 scale = glm::abs(t.lossyScale());
+  const float r = std::max(1e-3f, capsule->radius * std::max(scale.x, scale.z));
+  const float h = std::max(capsule->height * scale.y, 2.0f * r);
+  const Vector3 centre = t.position() + t.rotation() * (capsule->center * scale);
+  if (!std::isfinite(centre.x) || !std::isfinite(centre.y) || !std::isfinite(centre.z) ||
+      std::fabs(centre.x) > kFarthestCell || std::fabs(centre.z) > kFarthestCell)
+    return;
+  // Touching a face is not being inside: the controller keeps a small gap anyway.
+  constexpr float kTouch = 1e-3f;
+  const float reach = r - kTouch;
+  const int cx0 = static_cast<int>(std::floor(centre.x - reach)), cx1 = static_cast<int>(std::floor(centre.x + reach));
+  const int cz0 = static_cast<int>(std::floor(centre.z - reach)), cz1 = static_cast<int>(std::floor(centre.z + reach));
+  // The cells of the capsule's round footprint, in columns, and whether any solid cell in
+  // rows [lo, hi] of them (and inside the given box) stands in its way.
+  auto in_footprint = [&](int x, int z) {
+    const float dx = std::clamp(centre.x, static_cast<float>(x), static_cast<float>(x) + 1.0f) - centre.x;
+    const float dz = std::clamp(centre.z, static_cast<float>(z), static_cast<float>(z) + 1.0f) - centre.z;
+    return dx * dx + dz * dz < reach * reach;
+  };
+  struct Column {
+    int x, z;            // world cell
+    const Chunk* chunk;  // its live chunk
+    ChunkCell cc;
+  };
+  std::vector<Column> columns;
+  const uint8_t water = core->GetBlockIndex("water");
+  for (int x = cx0; x <= cx1; ++x)
+    for (int z = cz0; z <= cz1; ++z) {
+      Column c{x, z, nullptr, {}};
+      if (!in_footprint(x, z) ||
+          !SplitCell(Vector3(static_cast<float>(x), 0.0f, static_cast<float>(z)), core->chunk_x_size,
+                     core->chunk_z_size, c.cc))
+        continue;
+      c.chunk = FindChunk(c.cc.origin);
+      if (c.chunk) columns.push_back(c);
+    }
+  auto blocked = [&](float bottom, bool box_only) {
+    const int lo = static_cast<int>(std::floor(bottom + kTouch));
+    const int hi = static_cast<int>(std::floor(bottom + h - kTouch));
+    for (const Column& c : columns) {
+      if (box_only && (c.x < x0 || c.x > x1 || c.z < z0 || c.z > z1)) continue;
+      for (int y = lo; y <= hi; ++y) {
+        if (box_only && (y < y0 || y > y1)) continue;
+        if (Solid(*c.chunk, X(c.cc.cell), y, Z(c.cc.cell), water)) return true;
+      }
+    }
+    return false;
+  };
+  const float bottom = centre.y - h / 2.0f;
+  if (bottom > static_cast<float>(Chunk::GRID_HEIGHT) || bottom + h < 0.0f || !blocked(bottom, true)) return;
+  // The first free space above: the capsule's feet on the lowest whole height over the
+  // feet where nothing solid is in its way. Over the grid nothing is.
+  int feet = static_cast<int>(std::floor(bottom)) + 1;
+  while (feet < Chunk::GRID_HEIGHT && blocked(static_cast<float>(feet), false)) ++feet;
+  // The gap the controller keeps from surfaces, so the next move starts clear of the top.
+  const float gap = std::clamp(capsule->skinWidth * 0.125f, 0.001f, 0.01f);
+  Vector3 p = t.position();
+  p.y += static_cast<float>(feet) + gap - bottom;
+  t.SetPosition(p);
+}
+
 // ---- the aim ------------------------------------------------------------------------------
 
 // Seam: the builder (MyBuilder and its edit_mode) is not in the game yet. Once it is, this
@@ -197,6 +275,11 @@ void AddDelCubes::Apply(Chunk* chunk, const Vector3& cell, const Vector2& origin
   DoChange(cell, origin, block, rot);
   chunk->SetBlocks(X(cell), Y(cell), Z(cell), block);
   Rebuild(chunk);
+  // A box fill lifts once, after its last cell.
+  if (block != 0 && !in_box_) {
+    const int x = X(cell) + static_cast<int>(origin.x), y = Y(cell), z = Z(cell) + static_cast<int>(origin.y);
+    LiftPlayerOutOf(x, y, z, x, y, z);
+  }
 }
 
 void AddDelCubes::Rebuild(Chunk* chunk) {
@@ -267,45 +350,81 @@ void AddDelCubes::BoxOfCubes(const Vector3& v1, const Vector3& v2, int num) {
   in_box_ = true;
   box_chunks_.clear();
   box_touched_.clear();
+  // Only cells of live chunks are ever filled, so the walk visits only the chunks that meet
+  // the box, row by row: the cells and their order (y slowest, then z, x fastest) are those
+  // of the whole box, without walking the empty miles between far-apart corners.
+  const std::vector<BoxRow> rows = BoxRows(x0, x1, z0, z1);
   for (int y = y0; y <= y1; ++y)
-    for (int z = z0; z <= z1; ++z)
-      for (int x = x0; x <= x1; ++x) AddCube(x, y, z);
+    for (const BoxRow& row : rows)
+      for (int z = row.z0; z <= row.z1; ++z)
+        for (const BoxSpan& span : row.spans)
+          for (int x = span.x0; x <= span.x1; ++x) AddCube(x, y, z);
   in_box_ = false;
   // One rebuild per touched chunk gives the meshes a rebuild after every cell would.
   std::vector<Chunk*> touched;
   touched.swap(box_touched_);
   box_chunks_.clear();
   for (Chunk* c : touched) c->RebuildMesh();
+  if (!touched.empty()) LiftPlayerOutOf(x0, y0, z0, x1, y1, z1);
   if (auto* streamer = FindObjectOfType<ChunkManager>()) streamer->need_refresh = true;
 }
 
-void AddDelCubes::DelCube() {
-  RaycastHit hit;
-  if (!Aim(hit)) return;
-  Chunk* chunk = ChunkOfHit(hit.gameObject());
+std::vector<AddDelCubes::BoxRow> AddDelCubes::BoxRows(int x0, int x1, int z0, int z1) const {
   GameCore* core = GameCore::instance;
-  if (!chunk || !core) return;
+  if (!core) return {};
+  const long long sx = std::max(1, core->chunk_x_size), sz = std::max(1, core->chunk_z_size);
+  // The origins of the live chunks that meet the box, each once, in z then x order. A chunk
+  // counts when the name lookup of its origin finds it, exactly as a cell's edit looks it
+  // up; an origin off the chunk lattice is never the origin of any cell.
+  std::vector<std::pair<long long, long long>> origins;  // (z, x)
+  for (Chunk* c : FindObjectsOfType<Chunk>()) {
+    const long long ox = static_cast<long long>(c->chunk_xyz.x), oz = static_cast<long long>(c->chunk_xyz.z);
+    if (ox % sx != 0 || oz % sz != 0) continue;
+    if (ox > x1 || ox + sx - 1 < x0 || oz > z1 || oz + sz - 1 < z0) continue;
+    if (FindChunk(Vector2(static_cast<float>(ox), static_cast<float>(oz))) != c) continue;
+    origins.emplace_back(oz, ox);
+  }
+  std::sort(origins.begin(), origins.end());
+  origins.erase(std::unique(origins.begin(), origins.end()), origins.end());
+  std::vector<BoxRow> rows;
+  for (const auto& [oz, ox] : origins) {
+    if (rows.empty() || rows.back().origin_z != oz)
+      rows.push_back({oz, static_cast<int>(std::max<long long>(oz, z0)),
+                      static_cast<int>(std::min<long long>(oz + sz - 1, z1)), {}});
+    rows.back().spans.push_back({static_cast<int>(std::max<long long>(ox, x0)),
+                                 static_cast<int>(std::min<long long>(ox + sx - 1, x1))});
+  }
+  return rows;
+}
+
+bool AddDelCubes::AimedCell(Chunk*& chunk, ChunkCell& cc) const {
+  RaycastHit hit;
+  if (!Aim(hit) || !ChunkOfHit(hit.gameObject())) return false;
+  GameCore* core = GameCore::instance;
+  if (!core) return false;
+  // The chunk comes from the same world cell as the cell in it: on a chunk border the
+  // collider that was hit may be the neighbour's, and its origin would put the edit in a
+  // cell a whole chunk away from the one aimed at.
+  if (!SplitCell(hit.point - hit.normal * 0.5f, core->chunk_x_size, core->chunk_z_size, cc)) return false;
+  chunk = FindChunk(cc.origin);
+  return chunk && InGrid(*chunk, cc.cell);
+}
+
+void AddDelCubes::DelCube() {
+  Chunk* chunk = nullptr;
   ChunkCell cc;
-  if (!SplitCell(hit.point - hit.normal * 0.5f, core->chunk_x_size, core->chunk_z_size, cc)) return;
-  // The chunk that was hit owns the cell, whatever chunk the point would name.
-  Vector2 origin(chunk->chunk_xyz.x, chunk->chunk_xyz.z);
+  if (!AimedCell(chunk, cc)) return;
   Vector3 target = cc.cell;
   // A plant standing on the block goes first; the block stays.
   if (IsPlant(*chunk, chunk->GetBlocks(X(target), Y(target) + 1, Z(target)))) target.y += 1.0f;
   if (!InGrid(*chunk, target)) return;
-  Apply(chunk, target, origin, 0, chunk->GetBlocksRot(X(target), Y(target), Z(target)));
+  Apply(chunk, target, cc.origin, 0, chunk->GetBlocksRot(X(target), Y(target), Z(target)));
 }
 
 void AddDelCubes::RotateCube() {
-  RaycastHit hit;
-  if (!Aim(hit)) return;
-  Chunk* chunk = ChunkOfHit(hit.gameObject());
-  GameCore* core = GameCore::instance;
-  if (!chunk || !core) return;
+  Chunk* chunk = nullptr;
   ChunkCell cc;
-  if (!SplitCell(hit.point - hit.normal * 0.5f, core->chunk_x_size, core->chunk_z_size, cc)) return;
-  if (!InGrid(*chunk, cc.cell)) return;
-  Turn(chunk, cc.cell, Vector2(chunk->chunk_xyz.x, chunk->chunk_xyz.z));
+  if (AimedCell(chunk, cc)) Turn(chunk, cc.cell, cc.origin);
 }
 
 void AddDelCubes::RotateCubeAt(int wx, int wy, int wz) {

@@ -52,7 +52,8 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   void DoChange(const Vector3& pos, const Vector2& chunk, uint8_t block, uint8_t rot);
 
   // Adds current_block in front of the aimed chunk face, unless that cell is too close to
-  // the player. The new block keeps the rotation code its cell already holds.
+  // the player. The new block keeps the rotation code its cell already holds. Every add
+  // that fills a cell of the player's capsule lifts the player out on top.
   void AddCube();
   // Adds current_block at world cell (x, y, z): no aim, no distance test. A cell above or
   // below the grid, or in a chunk that is not in the scene, is left alone and not recorded.
@@ -61,10 +62,13 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   // with block `num`, y slowest and x fastest, one log entry per cell; current_block
   // becomes `num`. Cells above or below the grid or in missing chunks are skipped. Every
   // touched chunk is rebuilt once, at the end, and the streamer is asked for a refresh.
+  // Only the live chunks that meet the box are walked, so far-apart corners cost no more
+  // than the cells that can be filled. A player the box fills in is lifted out on top.
   void BoxOfCubes(const Vector3& v1, const Vector3& v2, int num);
-  // Empties the aimed chunk cell, or the plant standing on it (the block stays).
+  // Empties the aimed chunk cell, or the plant standing on it (the block stays). The cell
+  // and its chunk both come from the world cell behind the aimed face.
   void DelCube();
-  // Turns the aimed chunk block a quarter (codes 0, 1, 2, 3, 0).
+  // Turns the aimed chunk block a quarter (codes 0, 1, 2, 3, 0); cell and chunk as DelCube.
   void RotateCube();
   // Turns the block in world cell (x, y, z) a quarter turn, as the aimed turn does; no aim.
   void RotateCubeAt(int x, int y, int z);
@@ -89,15 +93,35 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
  private:
   // Builder edit mode: the aim follows the pointer and reaches five times farther.
   bool BuilderEditMode() const;
+  // The hit cell of the aim on a chunk, and the live chunk that holds it; false when the aim
+  // meets no chunk or that cell has no live chunk or lies outside its grid.
+  bool AimedCell(Chunk*& chunk, ChunkCell& cc) const;
   // Writes `block` with code `rot` into the log and the chunk grid, then rebuilds the chunk
   // (or, during a box fill, marks it for the one rebuild at the end).
   void Apply(Chunk* chunk, const Vector3& cell, const Vector2& origin, uint8_t block, uint8_t rot);
   // Steps the cell's rotation code, records the cell and rebuilds its chunk.
   void Turn(Chunk* chunk, const Vector3& cell, const Vector2& origin);
   void Rebuild(Chunk* chunk);
+  // After cells of the box (x0..x1, y0..y1, z0..z1) were filled: when a solid one of them
+  // is inside the player's capsule, lifts the player to the first height above where the
+  // capsule is clear of every solid cell, so nobody is left inside blocks to fall through
+  // the world.
+  void LiftPlayerOutOf(int x0, int y0, int z0, int x1, int y1, int z1);
   // The chunk of an origin, through the box fill's cache while a box is being filled.
   Chunk* ChunkFor(const Vector2& origin);
   void RegisterActions();
+
+  // The part of a box's x-z rectangle inside the live chunks: one row per chunk row (chunks
+  // of one origin z), in z order, each with the x spans of its chunks in x order.
+  struct BoxSpan {
+    int x0, x1;
+  };
+  struct BoxRow {
+    long long origin_z;
+    int z0, z1;
+    std::vector<BoxSpan> spans;
+  };
+  std::vector<BoxRow> BoxRows(int x0, int x1, int z0, int z1) const;
 
   // Box fill state: chunks found so far (nullptr: none at that origin) and those touched,
   // in the order first touched.

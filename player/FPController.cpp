@@ -80,8 +80,14 @@ void FPController::LookRotation(Transform* character, Transform* camera) {
   const float yaw = area->delta_pos.x * XSensitivity;
   const float pitch = area->delta_pos.y * YSensitivity;
   m_CharacterTargetRot = m_CharacterTargetRot * Euler(0.0f, yaw, 0.0f);
-  m_CameraTargetRot = m_CameraTargetRot * Euler(-pitch, 0.0f, 0.0f);
-  if (clampVerticalRotation) m_CameraTargetRot = ClampRotationAroundXAxis(m_CameraTargetRot);
+  if (clampVerticalRotation) {
+    // The pitch is turned and clamped as an angle: turning the rotation first would wrap a
+    // drag of more than a quarter turn in one frame (a long frame, a wild flick) past
+    // straight down round to straight up before the clamp could stop it.
+    m_CameraTargetRot = PitchedBy(m_CameraTargetRot, -pitch);
+  } else {
+    m_CameraTargetRot = m_CameraTargetRot * Euler(-pitch, 0.0f, 0.0f);
+  }
   if (smooth) {
     const float t = smoothTime * Time::deltaTime;
     character->localRotation = Slerp(character->localRotation, Unit(m_CharacterTargetRot), t);
@@ -92,7 +98,9 @@ void FPController::LookRotation(Transform* character, Transform* camera) {
   }
 }
 
-Quaternion FPController::ClampRotationAroundXAxis(Quaternion q) const {
+Quaternion FPController::ClampRotationAroundXAxis(Quaternion q) const { return PitchedBy(q, 0.0f); }
+
+Quaternion FPController::PitchedBy(Quaternion q, float degrees) const {
   // A half turn has w = 0; a hair off it keeps the division finite, so a wild drag can
   // never poison the camera with NaNs.
   if (q.w == 0.0f) q.w = 1e-20f;
@@ -100,7 +108,9 @@ Quaternion FPController::ClampRotationAroundXAxis(Quaternion q) const {
   q.y /= q.w;
   q.z /= q.w;
   q.w = 1.0f;
-  float angle = 2.0f * Rad2Deg * std::atan(q.x);
+  float angle = 2.0f * Rad2Deg * std::atan(q.x) + degrees;
+  // NaN or infinity from a broken drag delta: keep the pitch the view has.
+  if (!std::isfinite(angle)) angle = 2.0f * Rad2Deg * std::atan(q.x);
   angle = Clamp(angle, MinimumX, MaximumX);
   q.x = std::tan(0.5f * Deg2Rad * angle);
   return q;

@@ -56,6 +56,9 @@ class FPController : public BehaviourOf<FPController> {
   void LookRotation(Transform* character, Transform* camera);
   // `q` with its rotation about x clamped to [MinimumX, MaximumX] degrees (w comes back 1).
   Quaternion ClampRotationAroundXAxis(Quaternion q) const;
+  // `q` with `degrees` added to its rotation about x as an angle, then clamped as above, so
+  // no turn of any size wraps past straight up or down.
+  Quaternion PitchedBy(Quaternion q, float degrees) const;
 
   // ---- the steps, each callable on its own ------------------------------------------
   // Lifts the player by one chunk height once it has fallen below y = -10.

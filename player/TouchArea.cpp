@@ -15,19 +15,20 @@ void TouchArea::OnDestroy() {
   if (instance == this) instance = nullptr;
 }
 
+void TouchArea::LateUpdate() { delta_pos = Vector2(0.0f); }
+
 void TouchArea::OnDisable() { delta_pos = Vector2(0.0f); }
 
-void TouchArea::OnPointerDown(PointerEventData&) {
-  delta_pos = Vector2(0.0f);
-  dragged_ = false;
-}
+// A press or a release moves nothing: what other fingers (or this one, just before lifting)
+// dragged in this frame is still to be used.
+void TouchArea::OnPointerDown(PointerEventData&) { dragged_ = false; }
 
 void TouchArea::OnDrag(PointerEventData& e) {
-  delta_pos = e.delta;
+  delta_pos += e.delta;
   dragged_ = true;
 }
 
-void TouchArea::OnPointerUp(PointerEventData&) { delta_pos = Vector2(0.0f); }
+void TouchArea::OnPointerUp(PointerEventData&) {}
 
 void TouchArea::OnPointerClick(PointerEventData& e) {
   if (dragged_ || e.dragging) return;

@@ -1,5 +1,5 @@
 // The free screen area behind the steering buttons: drags on it become the look delta the
-// first-person controller turns the view by every frame. On desktop the mouse drags it the
+// first-person controller turns the view by in the same frame. On desktop the mouse drags it the
 // same way, and a mouse click without a drag can run scene-wired edits. One live object;
 // the canvas' event system calls its pointer hooks. Main thread.
 #pragma once
@@ -16,8 +16,9 @@ class TouchArea : public BehaviourOf<TouchArea> {
   // The live touch area, set on its first frame.
   static inline TouchArea* instance = nullptr;
 
-  // Screen pixels moved by the last drag event. Not cleared between frames: a finger that
-  // rests without lifting keeps the view turning at the last rate until it moves or lifts.
+  // Screen pixels dragged since the last frame: the sum of this frame's drag events, read by
+  // the look step and cleared once the frame's work is done, so every pixel a finger moves
+  // turns the view exactly once and a finger that rests turns nothing.
   Vector2 delta_pos{0.0f};
 
   // Desktop only: run on a left / right mouse click that did not drag (delete / add at the
@@ -28,6 +29,8 @@ class TouchArea : public BehaviourOf<TouchArea> {
   ~TouchArea() override;
   void Start() override;
   void OnDestroy() override;
+  // The frame's movement has been used: start the next frame from none.
+  void LateUpdate() override;
   // Hidden mid-drag (a panel switch), the pointer-up may never come: stop turning.
   void OnDisable() override;
   void OnPointerDown(PointerEventData& e) override;

@@ -24,11 +24,11 @@ void ManageUI::Awake() {
   });
   // The whole argument is the message, blanks and commas included.
   RegisterAction("SetMessage", [this](const std::string& a) { SetMessage(a); });
-  // Only the first panel manager of a run forces the title panel.
-  if (GlobalVars::first_launch) {
-    SetPanel("pnl_title");
-    GlobalVars::first_launch = false;
-  }
+  // Every panel manager comes up on the title panel alone, the first of a run and those of
+  // later loads of the scene alike (after the settings are reset, or back from another
+  // scene): otherwise every panel the scene holds would show at once.
+  SetPanel("pnl_title");
+  GlobalVars::first_launch = false;
 }
 
 void ManageUI::SetPanel(std::string pnl_name) {

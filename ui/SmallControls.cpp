@@ -68,7 +68,10 @@ void FadeTextAlpha::Update() {
 }
 
 void CountFPS::Update() {
-  if (timer < 1.0f) {
+  // Sixty float additions of 1/60 come to a hair under 1: without the tolerance a steady
+  // 60 frames a second would show 61. A tenth of a millisecond is far below any frame time.
+  constexpr float kTolerance = 1e-4f;
+  if (timer < 1.0f - kTolerance) {
     timer += Time::deltaTime;
     frames += 1;
     return;

@@ -93,11 +93,7 @@ TEST_F(SteeringPanelTest, AThumbSteersWhileAnotherFingerTurnsTheView) {
   EXPECT_EQ(MyInput::my_steering_h, -1.0f);
   Input::InjectPointer(1, PointerPhase::Move, {840, 400});
   Frame();
-  EXPECT_EQ(area->delta_pos, Vector2(40, 0));
   EXPECT_NEAR(Yaw(), 10.0f, 1e-3f);
-  // The finger rests on the glass: the view keeps turning at the last rate.
-  Frame();
-  EXPECT_NEAR(Yaw(), 20.0f, 1e-3f);
   EXPECT_EQ(MyInput::my_steering_h, -1.0f);
 
   // The key of the same axis beats the held button.
@@ -109,12 +105,42 @@ TEST_F(SteeringPanelTest, AThumbSteersWhileAnotherFingerTurnsTheView) {
   Input::InjectPointer(1, PointerPhase::Up, {840, 400});
   Input::InjectPointer(0, PointerPhase::Up, {100, 100});
   Frame();
-  EXPECT_EQ(area->delta_pos, Vector2(0.0f));
   EXPECT_FALSE(input->b_left->is_pressed);
   EXPECT_EQ(MyInput::my_steering_h, 0.0f);
   const float yaw = Yaw();
   Frame();
   EXPECT_NEAR(Yaw(), yaw, 1e-4f) << "lifted: no more turning";
+}
+
+TEST_F(SteeringPanelTest, TheViewTurnsAsFarAsTheFingerMovedAndNoFurther) {
+  struct Case {
+    const char* what;
+    int moves;        // move events of 30 px to the right
+    int still_after;  // frames without an event after each move
+  };
+  const Case cases[] = {
+      {"one drag, then the finger rests for 30 frames", 1, 30},
+      {"a move every other frame", 8, 1},
+      {"a move every frame", 8, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fp->m_CharacterTargetRot = QuaternionIdentity();
+    Input::InjectPointer(1, PointerPhase::Down, {700, 400});
+    Frame();
+    float x = 700;
+    for (int i = 0; i < c.moves; ++i) {
+      x += 30;
+      Input::InjectPointer(1, PointerPhase::Move, {x, 400});
+      Frame();
+      for (int k = 0; k < c.still_after; ++k) Frame();
+    }
+    // 0.25 degrees a pixel.
+    EXPECT_NEAR(Yaw(), 30.0f * 0.25f * static_cast<float>(c.moves), 1e-3f);
+    Input::InjectPointer(1, PointerPhase::Up, {x, 400});
+    Frame();
+    EXPECT_NEAR(Yaw(), 30.0f * 0.25f * static_cast<float>(c.moves), 1e-3f);
+  }
 }
 
 TEST_F(SteeringPanelTest, OnTheMirroredPanelTheButtonOnTheRightSteersRight) {
@@ -138,9 +164,10 @@ TEST_F(SteeringPanelTest, TheMouseDragsTheViewOnDesktop) {
   Frame();
   Input::InjectPointer(kMouseLeft, PointerPhase::Move, {640, 376});  // 16 px up: a drag
   Frame();
-  EXPECT_EQ(area->delta_pos, Vector2(0, 16));
   EXPECT_NEAR(fp->camera()->transform()->localEulerAngles().x, 360.0f - 4.0f, 1e-3f) << "tilted up";
+  Frame();  // the mouse holds still
+  EXPECT_NEAR(fp->camera()->transform()->localEulerAngles().x, 360.0f - 4.0f, 1e-3f);
   Input::InjectPointer(kMouseLeft, PointerPhase::Up, {640, 376});
   Frame();
-  EXPECT_EQ(area->delta_pos, Vector2(0.0f));
+  EXPECT_NEAR(fp->camera()->transform()->localEulerAngles().x, 360.0f - 4.0f, 1e-3f);
 }

@@ -1,4 +1,4 @@
-// The game scene's menus through the real input and canvas: the first-launch title panel,
+// The game scene's menus through the real input and canvas: the title panel at every load,
 // the new-world button, the back key on every panel, on-screen messages, and the two ways of
 // clearing the preferences.
 #include <gtest/gtest.h>
@@ -151,9 +151,28 @@ TEST_F(MenuSceneTest, DeletingThePreferencesReloadsInitAndKeepsTheGameState) {
   ASSERT_EQ(RT().activeSceneName(), "game");
   Frame();
   ASSERT_NE(GameCore::instance, nullptr);
+  ui = FindObjectOfType<ManageUI>();
+  EXPECT_EQ(Shown(), std::set<std::string>{"pnl_title"});
   Light* sun = RT().Find("Directional Light")->GetComponent<Light>();
   EXPECT_EQ(sun->shadows, LightShadows::None);
   ForgetCreated();
   FramesUntilChunks(1);
   EXPECT_EQ(ChunkNames().size(), 1u);
+}
+
+TEST_F(MenuSceneTest, TheSceneLoadedAgainInOneRunShowsOnlyTheTitlePanel) {
+  // Back from a game-over screen, or a test that reloads by hand: the run is long past its
+  // first launch, or (a scene that set the flag again) not.
+  for (bool first_launch : {false, true}) {
+    SCOPED_TRACE(first_launch ? "flag set" : "flag cleared");
+    ui->SetPanel("pnl_running");
+    GlobalVars::first_launch = first_launch;
+    RT().LoadScene("game");
+    Frame();
+    ui = FindObjectOfType<ManageUI>();
+    ASSERT_NE(ui, nullptr);
+    EXPECT_EQ(Shown(), std::set<std::string>{"pnl_title"});
+    EXPECT_EQ(ui->curr_pnl, "pnl_title");
+    EXPECT_FALSE(GlobalVars::first_launch);
+  }
 }

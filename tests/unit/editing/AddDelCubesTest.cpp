@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
 #include "platform/input/Input.h"
+#include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/Camera.h"
@@ -234,6 +236,35 @@ TEST_F(EditTest, CellsOfNegativeWorldCoordinatesGoToTheirOwnChunk) {
   }
 }
 
+// On a chunk border the collider that was hit may belong to the neighbour of the cell
+// behind the aimed face: a collider of chunk (0, 0) lies over the ground of column (-1, 1),
+// which is cell (3, 1) of chunk (-4, 0), and that chunk's own collider is off.
+TEST_F(EditTest, DeleteAndTurnOnAChunkBorderEditTheAimedCellOfItsOwnChunk) {
+  GameObject* over = RT().CreateObject("over_border", At(0, 0)->gameObject());
+  over->tag = "ChunkTransparent";
+  auto* box = over->AddComponent<BoxCollider>();
+  box->center = {-0.5f, 10.5f, 1.5f};
+  At(-4, 0)->gameObject()->GetComponent<MeshCollider>()->enabled = false;
+  AimDown(-1, 1);
+  ASSERT_FLOAT_EQ(AimedTop(), 11.0f);
+
+  edits->RotateCube();
+  EXPECT_EQ(Log(*edits), (std::vector<Entry>{{3, 10, 1, -4, 0, DIRT_TOP, 1}}));
+  edits->DelCube();
+  EXPECT_EQ(Log(*edits), (std::vector<Entry>{{3, 10, 1, -4, 0, EMPTY, 1}}));
+  EXPECT_EQ(At(-4, 0)->GetBlocks(3, 10, 1), EMPTY);
+  // The cell with the same place in the chunk that was hit is untouched.
+  EXPECT_EQ(At(0, 0)->GetBlocks(3, 10, 1), DIRT_TOP);
+  EXPECT_EQ(At(0, 0)->GetBlocksRot(3, 10, 1), 0);
+
+  // With the cell's chunk gone there is nothing to edit, whatever collider was hit.
+  DestroyImmediate(At(-4, 0)->gameObject());
+  edits->changes.clear();
+  edits->RotateCube();
+  edits->DelCube();
+  EXPECT_TRUE(edits->changes.empty());
+}
+
 TEST_F(EditTest, RefusedEditsChangeNothing) {
   // A box that is not a chunk, standing on column (2, 2).
   GameObject* crate = RT().CreateObject("crate");
@@ -316,6 +347,104 @@ TEST_F(EditTest, BoxRebuildsEachTouchedChunkOnceAndAsksTheStreamerForARefresh) {
   Look({-1.5f, 150, 0.5f}, {-1.5f, 0, 0.5f});
   edits->ray_length = 100;
   EXPECT_FLOAT_EQ(AimedTop(), 100.0f);
+}
+
+// The fill visits only the chunks in the scene, but the entries and their order are those
+// of a walk over every cell of the box: y slowest, then z, x fastest.
+TEST_F(EditTest, BoxWithFarCornersFillsTheLiveChunksInTheOrderOfTheWholeBox) {
+  chunks[{8, 0}] = LiveChunk(8, 0);  // beyond a gap of one missing chunk at x = 4
+  chunks[{-8, 4}] = LiveChunk(-8, 4);
+  auto live = [&](int x, int z) {
+    auto origin = [](int v) { return v >= 0 ? v / 4 * 4 : -((-v + 3) / 4) * 4; };
+    return chunks.count({origin(x), origin(z)}) > 0;
+  };
+  // Every cell of a box that holds all the live chunks, walked cell by cell.
+  auto expected_for = [&](int x0, int y0, int z0, int x1, int y1, int z1, int block) {
+    std::vector<Entry> out;
+    for (int y = y0; y <= y1; ++y)
+      for (int z = z0; z <= z1; ++z)
+        for (int x = x0; x <= x1; ++x)
+          if (live(x, z)) {
+            Entry e{x, y, z, 0, 0, block, 0};
+            e.cx = x >= 0 ? x / 4 * 4 : -((-x + 3) / 4) * 4;
+            e.cz = z >= 0 ? z / 4 * 4 : -((-z + 3) / 4) * 4;
+            e.x -= e.cx;
+            e.z -= e.cz;
+            out.push_back(e);
+          }
+    return out;
+  };
+  struct Case {
+    const char* what;
+    Vector3 a, b;
+    std::vector<Entry> expected;
+  };
+  const Case cases[] = {
+      {"corners 100 000 cells apart", {-50000, 11, -50000}, {50000, 12, 50000},
+       expected_for(-8, 11, -4, 11, 12, 7, STONE)},
+      {"far corners in reverse order", {50000, 12, 50000}, {-50000, 11, -50000},
+       expected_for(-8, 11, -4, 11, 12, 7, STONE)},
+      {"a box cutting through chunks", {-6, 13, -1}, {9, 13, 5}, expected_for(-6, 13, -1, 9, 13, 5, STONE)},
+      {"far along x only, one row of z", {-100000, 11, 2}, {100000, 11, 2},
+       expected_for(-8, 11, 2, 11, 11, 2, STONE)},
+      {"no live chunk in the box", {100, 11, 100}, {100000, 12, 100000}, {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edits->changes.clear();
+    edits->BoxOfCubes(c.a, c.b, STONE);
+    EXPECT_EQ(Log(*edits), c.expected);
+  }
+  EXPECT_EQ(At(8, 0)->GetBlocks(1, 13, 1), STONE);
+  EXPECT_EQ(At(-8, 4)->GetBlocks(0, 11, 0), STONE) << "filled by the first far box";
+}
+
+// A player on the ground (feet at 11) with a 1.8 tall capsule of radius 0.35: a fill that
+// puts solid blocks into it lifts it to the lowest height above where it stands clear.
+TEST_F(EditTest, FillingCellsOfThePlayersCapsuleLiftsItOntoTheFirstFreeSpaceAbove) {
+  auto* capsule = player->AddComponent<CharacterController>();
+  capsule->height = 1.8f;
+  capsule->radius = 0.35f;
+  const float gap = 0.01f;  // the controller keeps this clear of every surface
+  struct Case {
+    const char* what;
+    Vector2 at;  // the player's x and z
+    std::function<void()> fill;
+    float feet;  // where the capsule's bottom ends up (11: not moved)
+  };
+  const Case cases[] = {
+      {"a box over the player", {1.5f, 1.5f}, [&] { edits->BoxOfCubes({0, 11, 0}, {3, 12, 3}, STONE); }, 13},
+      {"a block in the legs' cell", {1.5f, 1.5f}, [&] { edits->AddCube(1, 11, 1); }, 12},
+      {"a block in the head's cell", {1.5f, 1.5f}, [&] { edits->AddCube(1, 12, 1); }, 13},
+      {"a gap under a roof too low to stand in", {1.5f, 1.5f},
+       [&] {
+         edits->AddCube(1, 14, 1);  // above the head: no lift yet
+         edits->BoxOfCubes({0, 11, 0}, {3, 12, 3}, STONE);
+       },
+       15},
+      {"a cell of the neighbouring chunk the capsule reaches into", {0.2f, 1.5f},
+       [&] { edits->AddCube(-1, 11, 1); }, 12},
+      {"a box beside the player", {1.5f, 1.5f}, [&] { edits->BoxOfCubes({2, 11, 0}, {3, 12, 3}, STONE); }, 11},
+      {"a corner cell the round capsule does not reach", {1.75f, 1.75f}, [&] { edits->AddCube(2, 11, 2); }, 11},
+      {"the ground under the feet", {1.5f, 1.5f}, [&] { edits->AddCube(1, 10, 1); }, 11},
+      {"water over the player", {1.5f, 1.5f}, [&] { edits->BoxOfCubes({0, 11, 0}, {3, 12, 3}, WATER); }, 11},
+      {"a plant in the legs' cell", {1.5f, 1.5f},
+       [&] {
+         edits->current_block = PLANT_1;
+         edits->AddCube(1, 11, 1);
+       },
+       11},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    edits->BoxOfCubes({-4, 11, -4}, {3, 20, 3}, EMPTY);
+    edits->current_block = STONE;
+    player->transform.SetPosition({c.at.x, 11.0f + gap + 0.9f, c.at.y});
+    c.fill();
+    EXPECT_NEAR(player->transform.position().y, c.feet + gap + 0.9f, 1e-4f);
+    EXPECT_EQ(player->transform.position().x, c.at.x);
+    EXPECT_EQ(player->transform.position().z, c.at.y);
+  }
 }
 
 // A log entry appended by loading, not yet replayed into its chunk: a fill that rebuilt

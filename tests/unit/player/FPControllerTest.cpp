@@ -71,7 +71,7 @@ TEST_F(FPControllerTest, SetUpTakesTheCurrentRotationsAndTheCamera) {
   EXPECT_EQ(c->m_CameraTargetRot, Euler(10, 0, 0));
 }
 
-TEST_F(FPControllerTest, LookTurnsByDeltaTimesSensitivityEveryFrame) {
+TEST_F(FPControllerTest, LookTurnsByDeltaTimesSensitivityInEachFrame) {
   struct Row {
     const char* what;
     Vector2 delta;
@@ -91,8 +91,10 @@ TEST_F(FPControllerTest, LookTurnsByDeltaTimesSensitivityEveryFrame) {
     SCOPED_TRACE(r.what);
     fp->m_CharacterTargetRot = fp->m_CameraTargetRot = QuaternionIdentity();
     fp->XSensitivity = fp->YSensitivity = r.sensitivity;
-    area->delta_pos = r.delta;
-    for (int i = 0; i < r.frames; ++i) RT().Frame(0.02f);
+    for (int i = 0; i < r.frames; ++i) {
+      area->delta_pos = r.delta;  // what the finger moved in each frame
+      RT().Frame(0.02f);
+    }
     EXPECT_NEAR(player->transform.localEulerAngles().y, r.yaw, 1e-3f);
     EXPECT_NEAR(camera()->localEulerAngles().x, r.pitch, 1e-3f);
     EXPECT_NEAR(glm::length(camera()->localRotation), 1.0f, 1e-5f) << "the camera gets a unit rotation";
@@ -100,6 +102,37 @@ TEST_F(FPControllerTest, LookTurnsByDeltaTimesSensitivityEveryFrame) {
   // The clamped target is kept as it came out of the clamp: w = 1.
   EXPECT_EQ(fp->m_CameraTargetRot.w, 1.0f);
   EXPECT_NEAR(fp->m_CameraTargetRot.x, 1.0f, 1e-6f);
+}
+
+TEST_F(FPControllerTest, AHugeDragInOneFrameStopsAtTheLimitInsteadOfWrappingOver) {
+  // The game's look speed: 110 degrees for a drag over the height of a 720 px screen.
+  fp->XSensitivity = fp->YSensitivity = 110.0f / 720.0f;
+  struct Row {
+    const char* what;
+    float start;      // pitch, degrees (positive looks down)
+    float drag_y;     // pixels in one frame (positive is up)
+    float forward_y;  // of the camera afterwards: -1 straight down, +1 straight up
+  };
+  const std::vector<Row> rows = {
+      {"700 px down while looking down", 90, -700, -1},
+      {"700 px down from level", 0, -700, -1},
+      {"700 px down while looking half down", 45, -700, -1},
+      {"700 px up while looking up", -90, 700, 1},
+      {"700 px up from level", 0, 700, 1},
+      {"2000 px down while looking a little up", -10, -2000, -1},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.what);
+    fp->m_CameraTargetRot = fp->ClampRotationAroundXAxis(Euler(r.start, 0, 0));
+    area->delta_pos = {0, r.drag_y};
+    RT().Frame(0.02f);
+    const Vector3 forward = camera()->rotation() * Vector3(0, 0, 1);
+    EXPECT_NEAR(forward.y, r.forward_y, 1e-4f);
+    EXPECT_NEAR(PitchOf(fp->m_CameraTargetRot), -90.0f * r.forward_y, 1e-3f);
+    // A frame without movement leaves the view where it stopped.
+    RT().Frame(0.02f);
+    EXPECT_NEAR((camera()->rotation() * Vector3(0, 0, 1)).y, r.forward_y, 1e-4f);
+  }
 }
 
 TEST_F(FPControllerTest, WithoutTheClampADragTiltsPastVertical) {

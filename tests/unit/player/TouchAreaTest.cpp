@@ -41,29 +41,34 @@ class TouchAreaTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(TouchAreaTest, KeepsTheLastDragDeltaUntilTheNextDragOrTheRelease) {
+TEST_F(TouchAreaTest, TheDeltaIsWhatWasDraggedSinceTheLastFrame) {
   EXPECT_EQ(TouchArea::instance, area) << "set on the first frame";
   PointerEventData e = Event(0);
   area->OnPointerDown(e);
   EXPECT_EQ(area->delta_pos, Vector2(0.0f));
+  // Two drag events in one frame add up; the frame uses them and the next starts from none.
   e = Event(0, {12, -3});
   area->OnDrag(e);
-  EXPECT_EQ(area->delta_pos, Vector2(12, -3));
-  // The finger rests: frames pass without events and the delta stays.
-  RT().Frame(0.02f);
-  RT().Frame(0.02f);
-  EXPECT_EQ(area->delta_pos, Vector2(12, -3));
-  e = Event(0, {-1, 4});
+  e = Event(0, {-2, 5});
   area->OnDrag(e);
-  EXPECT_EQ(area->delta_pos, Vector2(-1, 4));
-  area->OnPointerUp(e);
+  EXPECT_EQ(area->delta_pos, Vector2(10, 2));
+  RT().Frame(0.02f);
+  EXPECT_EQ(area->delta_pos, Vector2(0.0f));
+  // The finger rests: frames pass without events and nothing is left to turn by.
+  RT().Frame(0.02f);
   EXPECT_EQ(area->delta_pos, Vector2(0.0f));
 
-  // A press clears a delta left over; hiding the area mid-drag stops the turning too.
-  e = Event(0, {5, 5});
+  // A drag just before the finger lifts, or before another finger lands, still counts.
+  e = Event(0, {-1, 4});
   area->OnDrag(e);
-  area->OnPointerDown(e);
-  EXPECT_EQ(area->delta_pos, Vector2(0.0f));
+  area->OnPointerUp(e);
+  PointerEventData other = Event(1);
+  area->OnPointerDown(other);
+  EXPECT_EQ(area->delta_pos, Vector2(-1, 4));
+  RT().Frame(0.02f);
+
+  // Hiding the area mid-drag drops what it had.
+  e = Event(0, {5, 5});
   area->OnDrag(e);
   area->gameObject()->SetActive(false);
   EXPECT_EQ(area->delta_pos, Vector2(0.0f));

@@ -73,27 +73,28 @@ TEST_F(ManageUITest, PanelPairBookkeeping) {
   EXPECT_EQ(ui->curr_pnl, "A");
 }
 
-TEST_F(ManageUITest, OnlyTheFirstManagerOfARunForcesTheTitlePanel) {
-  GlobalVars::first_launch = true;
+TEST_F(ManageUITest, EveryManagerComesUpOnTheTitlePanelAloneWhateverTheLaunch) {
   GameObject* title = CreateUiObject("pnl_title", canvas);
   GameObject* other = CreateUiObject("pnl_other", canvas);
-  GameObject* h = RT().CreateObject("ui2");
-  h->SetActive(false);
-  auto* m = h->AddComponent<ManageUI>();
-  m->panels = {title, other};
-  h->SetActive(true);
-  EXPECT_TRUE(title->activeSelf());
-  EXPECT_FALSE(other->activeSelf());
-  EXPECT_FALSE(GlobalVars::first_launch);
-
-  GameObject* h3 = RT().CreateObject("ui3");
-  h3->SetActive(false);
-  auto* m3 = h3->AddComponent<ManageUI>();
-  m3->panels = {title, other};
-  other->SetActive(true);
-  h3->SetActive(true);
-  EXPECT_TRUE(other->activeSelf());  // left as the scene has it
-  EXPECT_EQ(m3->curr_pnl, "pnl_title");
+  GameObject* third = CreateUiObject("pnl_third", canvas);
+  // The first manager of a run, then managers of later loads of the scene.
+  for (bool first : {true, false, false}) {
+    SCOPED_TRACE(first ? "first launch" : "loaded again");
+    GlobalVars::first_launch = first;
+    for (GameObject* p : {title, other, third}) p->SetActive(true);  // as a scene holds them
+    GameObject* h = RT().CreateObject("ui2");
+    h->SetActive(false);
+    auto* m = h->AddComponent<ManageUI>();
+    m->panels = {other, title, third};
+    h->SetActive(true);
+    EXPECT_TRUE(title->activeSelf());
+    EXPECT_FALSE(other->activeSelf());
+    EXPECT_FALSE(third->activeSelf());
+    EXPECT_EQ(m->curr_pnl, "pnl_title");
+    EXPECT_EQ(m->prev_pnl, "pnl_title");
+    EXPECT_FALSE(GlobalVars::first_launch);
+    DestroyImmediate(h);
+  }
 }
 
 TEST_F(ManageUITest, InventoryBarMovesKeepingItsLocalLayout) {
@@ -153,6 +154,26 @@ TEST_F(SmallControlsTest, FadingTextIsGoneInTheFirstFramePastItsFadeTime) {
   EXPECT_FLOAT_EQ(t->color.x, 1.0f);
   RT().Frame(0.25f);
   EXPECT_FALSE(h);
+}
+
+TEST_F(SmallControlsTest, FrameCounterShowsASteadyRateAsItIs) {
+  for (int rate : {60, 30, 25, 50, 120, 144}) {
+    SCOPED_TRACE(rate);
+    Runtime::Reset();
+    canvas = CreateCanvasObject();
+    GameObject* fps = CreateUiObject("fps", canvas);
+    auto* text = fps->AddComponent<Text>();
+    fps->AddComponent<CountFPS>();
+    const float dt = 1.0f / static_cast<float>(rate);
+    // The frame that shows the count is not counted: it comes every (rate + 1)th frame.
+    for (int round = 0; round < 3; ++round) {
+      text->text = "";
+      for (int i = 0; i < rate; ++i) RT().Frame(dt);
+      EXPECT_EQ(text->text, "") << "round " << round << ": not before the window is full";
+      RT().Frame(dt);
+      EXPECT_EQ(text->text, std::to_string(rate)) << "round " << round;
+    }
+  }
 }
 
 TEST_F(SmallControlsTest, FrameCounterAndFadeStandStillWhileTheClockIsHeld) {
