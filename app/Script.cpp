@@ -283,11 +283,15 @@ int RunScript(const std::vector<ScriptCommand>& cmds, ScriptHost& host, std::str
       if (a.size() == 2) ParseFloat(a[1], s);
       const double limit = std::ceil(static_cast<double>(s) / host.FrameStep() - 1e-4);
       double n = 0;
-      while (!host.NamedActive(a[0])) {
+      bool on = true;
+      while (on && !host.NamedActive(a[0])) {
         if (++n > limit)
           return fail("wait-for: nothing named \"" + a[0] + "\" became active within " + FormatFloat(s) + " s");
-        if (!frame()) break;
+        on = frame();
       }
+      // One frame more: an object a scene load made at the end of the last frame has not
+      // started, been laid out or drawn yet, so a tap or screenshot would miss it.
+      if (on) host.RunFrame();
     } else if (c.verb == "screenshot") {
       if (!host.Screenshot(a[0], &why)) return fail(why);
     } else if (c.verb == "dump") {

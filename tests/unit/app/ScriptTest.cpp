@@ -168,7 +168,9 @@ TEST(ScriptRunTest, WaitForRunsFramesUntilTheNameIsActiveOrTheLimit) {
   h.appears_at = 30;
   std::string err;
   EXPECT_EQ(PlayScript("wait-for btn\nwait-for late\n", h, &err), 0) << err;
-  EXPECT_EQ(h.frames, 30);  // no frame for what is already there, then until it appears
+  // Each ends with one frame in which the name is active from the start: one for what is
+  // already there, then up to frame 30 and one more.
+  EXPECT_EQ(h.frames, 31);
 
   FakeHost never;
   EXPECT_EQ(PlayScript("frames 1\nwait-for late 0.5\nframes 1\n", never, &err), 2);
