@@ -10,8 +10,7 @@ cat > "$OUT/run.script" <<'SCRIPT'
 # splash, then the game scene
 frames 3
 screenshot splash.png
-wait 2
-frames 2
+wait-for btn_new_world
 screenshot game.png
 tap btn_new_world
 frames 5

@@ -7,8 +7,7 @@ BIN="$1"
 OUT="${BY_E2E_OUT:-$(mktemp -d)}"
 [ -n "${BY_E2E_OUT:-}" ] || trap 'rm -rf "$OUT"' EXIT
 cat > "$OUT/run.script" <<'SCRIPT'
-wait 2
-frames 2
+wait-for btn_structures
 # the structure world starts on the flat centre
 tap btn_structures
 wait 2.5
