@@ -194,12 +194,13 @@ class GameHost : public ScriptHost {
       std::_Exit(0);
     }
     if (action == "Dpi") {
+      // The densities of real screens, from an old monitor to the sharpest phone.
       float dpi = 0;
-      if (!ParseFloat(arg, dpi) || !Screen::SetDpi(dpi)) {
-        *error = "Sim.Dpi needs dots per inch from " + FormatFloat(Screen::kMinDpi) + " to " +
-                 FormatFloat(Screen::kMaxDpi) + ", got \"" + arg + "\"";
+      if (!ParseFloat(arg, dpi) || !(dpi >= 20.0f && dpi <= 2000.0f)) {
+        *error = "Sim.Dpi needs a density from 20 to 2000 pixels per inch, got \"" + arg + "\"";
         return false;
       }
+      Screen::SetDpi(dpi);
       return true;
     }
     *error = "Sim has no action \"" + action + "\" (Background, Foreground, Kill, Dpi)";

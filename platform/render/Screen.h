@@ -1,28 +1,28 @@
-// The size of the drawing surface in pixels, set by the window (or the headless size) and
-// read by the camera and the canvas; and the density the system reports for it. Main thread.
+// The size of the drawing surface in pixels and its density, set by the window (or the
+// headless size) and read by the camera and the canvas. Main thread.
 #pragma once
 
 namespace by {
 
 struct Screen {
+  // What a desktop monitor has; used wherever the platform reports no density (headless
+  // and offscreen runs, a display that will not say).
+  static constexpr float kDefaultDpi = 96.0f;
+
   static inline int width = 1280;
   static inline int height = 720;
-  static inline float dpi = 96.0f;
+  // Pixels per inch on the glass.
+  static inline float dpi = kDefaultDpi;
 
-  // Densities a real screen can report (dots per inch).
-  static constexpr float kMinDpi = 1.0f;
-  static constexpr float kMaxDpi = 10000.0f;
-  // Sets the reported density; false (and no change) outside [kMinDpi, kMaxDpi] or NaN.
-  static bool SetDpi(float d) {
-    if (!(d >= kMinDpi && d <= kMaxDpi)) return false;
-    dpi = d;
-    return true;
-  }
-  // The size and density a fresh start has before a window reports its own (tests).
+  // Sets the density (the window's report, or a scripted run that plays a given device); a
+  // value that is not a positive number means "unknown" and restores the default.
+  static void SetDpi(float value) { dpi = value > 0.0f && value < 1e5f ? value : kDefaultDpi; }
+
+  // The size and density of a fresh start, before a window reports its own (tests).
   static void Reset() {
     width = 1280;
     height = 720;
-    dpi = 96.0f;
+    dpi = kDefaultDpi;
   }
 };
 

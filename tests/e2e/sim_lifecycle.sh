@@ -57,5 +57,5 @@ set +e
 code=$?
 set -e
 [ "$code" -eq 2 ] || { echo "bad Sim.Dpi exited $code, not 2"; exit 1; }
-grep -q '^script line 1: Sim.Dpi needs dots per inch' "$OUT/bad.log" || { echo "bad message: $(cat "$OUT/bad.log")"; exit 1; }
+grep -q '^script line 1: Sim.Dpi needs a density from 20 to 2000' "$OUT/bad.log" || { echo "bad message: $(cat "$OUT/bad.log")"; exit 1; }
 echo "sim lifecycle ok"
