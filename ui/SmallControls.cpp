@@ -33,13 +33,7 @@ void TapToStart::Tap() {
 }
 
 void BtnLoadScene::Awake() {
-  RegisterAction("LoadScene", [this](const std::string& a) {
-    ActionArgs args(a, "[scene name]");
-    args.Count(0, 1);
-    std::string scene = args.Has(0) ? args.Word(0) : sceneToLoad;
-    if (!RT().HasScene(scene)) args.Fail("no scene named \"" + scene + "\"");
-    LoadScene(scene);
-  });
+  RegisterAction("LoadScene", [this](const std::string& a) { LoadScene(a.empty() ? sceneToLoad : a); });
 }
 
 void BtnLoadScene::LoadScene(const std::string& str) {

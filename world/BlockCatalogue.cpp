@@ -114,6 +114,12 @@ void ParseUVTables(const std::string& text, std::vector<std::string>& names,
   Log::Write("read blocks: " + std::to_string(names.size()));
 }
 
+uint8_t GetBlockIndex(const std::vector<std::string>& names, const std::string& str) {
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == str) return static_cast<uint8_t>(i);
+  return 0;
+}
+
 bool ReadBlock(const std::vector<std::string>& names, const std::string& word, uint8_t& id,
                std::string* why) {
   auto fail = [&](const std::string& reason) {
@@ -135,12 +141,6 @@ bool ReadBlock(const std::vector<std::string>& names, const std::string& word, u
       return true;
     }
   return fail("no block named \"" + word + "\"");
-}
-
-uint8_t GetBlockIndex(const std::vector<std::string>& names, const std::string& str) {
-  for (size_t i = 0; i < names.size(); ++i)
-    if (names[i] == str) return static_cast<uint8_t>(i);
-  return 0;
 }
 
 }  // namespace by

@@ -24,14 +24,14 @@ inline constexpr int MAX_BLOCKS = 256;
 void ParseUVTables(const std::string& text, std::vector<std::string>& names,
                    std::vector<TileRow>& rows);
 
+// Id of the first entry named exactly `str`, 0 if none (a linear scan, as the catalogue is
+// small and never indexed).
+uint8_t GetBlockIndex(const std::vector<std::string>& names, const std::string& str);
+
 // A block given as its id (plain decimal) or its exact name, as actions and scripts name
 // blocks. False with a reason when the catalogue has no such id ("256" never wraps to 0) or
 // no such name.
 bool ReadBlock(const std::vector<std::string>& names, const std::string& word, uint8_t& id,
                std::string* why);
-
-// Id of the first entry named exactly `str`, 0 if none (a linear scan, as the catalogue is
-// small and never indexed).
-uint8_t GetBlockIndex(const std::vector<std::string>& names, const std::string& str);
 
 }  // namespace by
