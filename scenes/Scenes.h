@@ -3,14 +3,14 @@
 
 namespace by {
 void RegisterScenes();
-// Every process-wide value the game keeps, back to what a fresh launch has (tests, between
-// cases). A runtime reset removes objects without their destroy hooks, so the instances
-// are cleared here too. A subsystem that adds a static resets it here.
-void ResetGameStatics();
 void BuildInitScene();
 void BuildGameScene();
 class Light;
 class Image;
 // Builds the canvas; returns the crosshair the aim goes through.
 Image* BuildGameCanvas(Light* light);
+// Every process-wide value the game keeps, back to what a fresh launch has (tests, between
+// cases). A runtime reset removes objects without their destroy hooks, so the instances
+// are cleared here too. A subsystem that adds a static resets it here.
+void ResetGameStatics();
 }  // namespace by

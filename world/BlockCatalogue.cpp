@@ -4,7 +4,6 @@
 #include <string_view>
 
 #include "platform/services/Log.h"
-#include "platform/services/NumberText.h"
 
 namespace by {
 namespace {
@@ -128,9 +127,9 @@ bool ReadBlock(const std::vector<std::string>& names, const std::string& word, u
   };
   if (names.empty()) return fail("the block catalogue is empty");
   const std::string range = "ids 0 to " + std::to_string(names.size() - 1);
-  long long v = 0;
-  if (ParseLong(word, v)) {
-    if (v < 0 || v >= static_cast<long long>(names.size()))
+  int v = 0;
+  if (ParseTileInt(word, v)) {
+    if (v < 0 || v >= static_cast<int>(names.size()))
       return fail("no block " + word + ": the catalogue has " + range);
     id = static_cast<uint8_t>(v);
     return true;
