@@ -1,7 +1,6 @@
 #include "app/Engine.h"
 
 #include <SDL.h>
-
 #include <signal.h>
 
 #include <chrono>
@@ -9,15 +8,12 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "app/Script.h"
 #include "platform/Engine.h"
 #include "platform/EngineDump.h"
-#include "app/Script.h"
-#include "platform/audio/AudioService.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputService.h"
 #include "platform/input/KeyCode.h"
-#include "platform/physics/PhysicsService.h"
-
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
@@ -30,7 +26,6 @@
 #include "platform/store/Files.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasService.h"
 #include "scenes/Scenes.h"
 
 namespace by {

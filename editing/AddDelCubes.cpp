@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <string_view>
 
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
@@ -11,8 +10,6 @@
 #include "platform/render/Screen.h"
 #include "platform/runtime/ActionArgs.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/services/Log.h"
-#include "platform/services/NumberText.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "world/Chunk.h"
