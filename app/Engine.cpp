@@ -36,6 +36,23 @@ std::string g_shots_dir;
 int g_window_listener = 0;
 constexpr float kScriptStep = 1.0f / 60.0f;  // the scripted run's fixed frame time
 
+// The signal that asked a scripted run to stop. Set by the handler, read between frames.
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void OnStopSignal(int sig) { g_stop_signal = sig; }
+
+// SDL turns SIGINT and SIGTERM into a quit request, which a script cannot tell from the
+// game quitting; a scripted run takes them itself from before SDL starts, so a run cut
+// short, even during start-up, never looks finished.
+void CatchStopSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
+
 std::string OutPath(const std::string& p) {
   if (p.empty() || p[0] == '/' || g_shots_dir.empty()) return p;
   return g_shots_dir + "/" + p;
@@ -47,6 +64,7 @@ bool StartEngine(const AppOptions& o, std::string* error) {
   if (o.random_seed) Random::InitState(*o.random_seed);
   g_shots_dir = o.shots_dir;
   if (!g_shots_dir.empty()) Files::MakeDirs(g_shots_dir);
+  if (!o.script.empty()) CatchStopSignals();
   // Interactive desktop play may open the player's browser; scripted and headless runs never do.
   Application::SetSystemURLOpening(!o.headless && o.script.empty());
 
@@ -102,22 +120,6 @@ int RunInteractive() {
 }
 
 namespace {
-
-// The signal that asked a scripted run to stop. Set by the handler, read between frames.
-volatile std::sig_atomic_t g_stop_signal = 0;
-
-void OnStopSignal(int sig) { g_stop_signal = sig; }
-
-// SDL turns SIGINT and SIGTERM into a quit request, which a script cannot tell from the
-// game quitting; a scripted run takes them itself, so a cut-short run never looks finished.
-void CatchStopSignals() {
-  g_stop_signal = 0;
-  struct sigaction sa {};
-  sa.sa_handler = OnStopSignal;
-  sigemptyset(&sa.sa_mask);
-  sigaction(SIGTERM, &sa, nullptr);
-  sigaction(SIGINT, &sa, nullptr);
-}
 
 // One lifecycle event, delivered the way the phone's own arrive: down the input service's
 // event path, where the window pauses or resumes the runtime (behaviours and services).
@@ -232,7 +234,6 @@ bool LoadScript(const std::string& path, std::vector<ScriptCommand>& cmds, std::
 }
 
 int RunScripted(const std::vector<ScriptCommand>& cmds) {
-  CatchStopSignals();
   GameHost host;
   // One frame first, so the first scene has started and drawn before any command.
   host.RunFrame();
