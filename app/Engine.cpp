@@ -73,7 +73,11 @@ bool StartEngine(const AppOptions& o, std::string* error) {
   wc.height = o.height;
   wc.headless = o.headless;
   wc.vsync = o.script.empty();
+  // The controls are laid out for thumbs on a wide screen: phones keep the game landscape.
+  wc.orientations = "LandscapeLeft LandscapeRight";
   if (!g_window.Open(wc, error)) return false;
+  // A scripted run that plays a given device overrides what the display reports.
+  if (o.dpi) Screen::SetDpi(*o.dpi);
   g_window_listener = Input::AddEventListener([](const SDL_Event& e) { g_window.HandleEvent(e); });
 
   EngineSetup setup;

@@ -16,8 +16,8 @@ bool Digits(std::string_view s) {
 }  // namespace
 
 const char* UsageText() {
-  return "usage: blockyard [--headless] [--script FILE] [--size WxH] [--random-seed N] [--data-dir DIR]\n"
-         "                 [--shots-dir DIR] [--scene NAME]\n";
+  return "usage: blockyard [--headless] [--script FILE] [--size WxH] [--dpi N] [--random-seed N]\n"
+         "                 [--data-dir DIR] [--shots-dir DIR] [--scene NAME]\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& o, std::string* error) {
@@ -59,6 +59,14 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string* error) {
         return false;
       }
       o.random_seed = s;
+    } else if (a == "--dpi") {
+      if (!need(i, "--dpi", v)) return false;
+      float d = 0;
+      if (!ParseFloat(v, d) || !(d >= 20.0f && d <= 2000.0f)) {
+        if (error) *error = "--dpi needs a density from 20 to 2000 pixels per inch, got \"" + v + "\"";
+        return false;
+      }
+      o.dpi = d;
     } else if (a == "--size") {
       if (!need(i, "--size", v)) return false;
       size_t x = v.find('x');

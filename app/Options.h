@@ -11,6 +11,7 @@ struct AppOptions {
   std::string script;           // script file to play; empty = interactive
   int width = 1280;
   int height = 720;
+  std::optional<float> dpi;     // the screen's density to play (a phone: about 400)
   std::optional<int> random_seed;
   std::string data_dir;         // replaces the saved-world and preference folders
   std::string shots_dir;        // relative screenshot and dump paths are taken from here

@@ -1,5 +1,6 @@
 #include "player/SteeringButton.h"
 
+#include "platform/ui/Button.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/Text.h"
 
@@ -13,6 +14,11 @@ void ShowSprite(const Ref<Image>& image, const Sprite& sprite) {
 void RunAll(const std::vector<ActionBinding>& bindings) {
   for (const ActionBinding& b : bindings) b.Invoke();
 }
+// A press on a button that cannot be used (it shows dimmed) does nothing at all.
+bool Usable(const GameObject* go) {
+  const Button* b = go ? go->GetComponent<Button>() : nullptr;
+  return !b || b->interactable;
+}
 }  // namespace
 
 // ---- SteeringButton ------------------------------------------------------------------
@@ -20,6 +26,7 @@ void RunAll(const std::vector<ActionBinding>& bindings) {
 void SteeringButton::Start() { image = gameObject()->GetComponent<Image>(); }
 
 void SteeringButton::OnPointerDown(PointerEventData&) {
+  if (!Usable(gameObject())) return;
   ShowSprite(image, image_pressed);
   is_pressed = true;
 }
@@ -42,6 +49,7 @@ void SteeringButtonToggle::Start() {
 }
 
 void SteeringButtonToggle::OnPointerDown(PointerEventData&) {
+  if (!Usable(gameObject())) return;
   is_pressed = !is_pressed;
   ShowSprite(image, is_pressed ? image_pressed : image_released);
   RunAll(on_press);
@@ -55,6 +63,7 @@ void SteeringButtonToggleText::Start() {
 }
 
 void SteeringButtonToggleText::OnPointerDown(PointerEventData&) {
+  if (!Usable(gameObject())) return;
   Swap();
   RunAll(on_press);
 }

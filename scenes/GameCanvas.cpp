@@ -16,47 +16,84 @@ namespace by {
 
 namespace {
 
+using kit::kEdge;
+
 ActionBinding Act(const char* object, const char* action, const char* arg = "") { return {object, action, arg}; }
 
-// A round steering button with its icon; held buttons steer, so they take pointer downs.
+// A round button that shows its held (or switched-on) look from the sprite's pressed twin.
+Image* RoundButton(const char* name, GameObject* parent, Vector2 anchor, Vector2 pos, const char* sprite,
+                   float size, Sprite& released, Sprite& pressed) {
+  Image* img = kit::IconButton(name, parent, anchor, pos, size, sprite);
+  released = img->sprite;
+  const std::string held = std::string(sprite) + "_pressed";
+  pressed = Sprite(kit::SpriteTexture(held), held);
+  return img;
+}
+
+// A steering button: held while a finger is on it, and it shows so.
 SteeringButton* Steer(const char* name, GameObject* parent, Vector2 anchor, Vector2 pos, const char* sprite,
                       float size = 120.0f) {
-  Image* img = kit::IconButton(name, parent, anchor, pos, size, sprite);
+  Sprite released, pressed;
+  Image* img = RoundButton(name, parent, anchor, pos, sprite, size, released, pressed);
   auto* b = img->gameObject()->AddComponent<SteeringButton>();
   b->image = img;
+  b->image_released = released;
+  b->image_pressed = pressed;
   return b;
 }
 
+// A toggle (run, fly): shows the held look for as long as it is on.
+SteeringButtonToggle* Toggle(const char* name, GameObject* parent, Vector2 anchor, Vector2 pos, const char* sprite,
+                             float size = 100.0f) {
+  Sprite released, pressed;
+  Image* img = RoundButton(name, parent, anchor, pos, sprite, size, released, pressed);
+  auto* t = img->gameObject()->AddComponent<SteeringButtonToggle>();
+  t->image = img;
+  t->image_released = released;
+  t->image_pressed = pressed;
+  return t;
+}
+
+// The title panel: the name at the top, the four ways into a world in a 2 x 2 block in the
+// middle of the room left, the options along the bottom. Every part is anchored to its own
+// edge, so the block only moves closer to the others on a short screen.
 void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   GameObject* p = kit::Panel("pnl_title", canvas, {0.06f, 0.09f, 0.14f, 0.55f});
-  kit::Label("txt_title", p, {0.5f, 0.80f}, {0, 0}, {900, 120}, "Blockyard", 96);
-  kit::Label("txt_tagline", p, {0.5f, 0.655f}, {0, 0}, {900, 50}, "an endless world to build in", 30,
+  kit::Label("txt_title", p, {0.5f, 1}, {0, -kEdge}, {900, 110}, "Blockyard", 88);
+  kit::Label("txt_tagline", p, {0.5f, 1}, {0, -kEdge - 112}, {900, 44}, "an endless world to build in", 30,
              TextAnchor::MiddleCenter, {0.85f, 0.92f, 1.0f, 0.95f});
-  const Vector2 size{360, 76};
-  auto* nw = kit::TextButton("btn_new_world", p, {0.5f, 0.53f}, {0, 0}, size, "New world", Act("Game", "StartEmpty"));
+
+  // Between the tagline (188 from the top) and the options (132 from the bottom).
+  GameObject* block = kit::Inset("grp_title_worlds", p, 0, 132, 0, 188);
+  const Vector2 size{340, 88};
+  const float dx = 180, dy = 54;  // 20 between columns and rows
+  auto* nw = kit::TextButton("btn_new_world", block, {0.5f, 0.5f}, {-dx, dy}, size, "New world",
+                             Act("Game", "StartEmpty"));
   nw->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  auto* st = kit::TextButton("btn_structures", p, {0.5f, 0.41f}, {-190, 0}, size, "Village",
-                             Act("Game", "StartWithStructures"), kit::kButtonAltColor);
-  st->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  auto* cb = kit::TextButton("btn_cubes_builder", p, {0.5f, 0.41f}, {190, 0}, size, "Builder",
-                             Act("Game", "StartWithCubesBuilder"), kit::kButtonAltColor);
-  cb->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  auto* ld = kit::TextButton("btn_load", p, {0.5f, 0.29f}, {0, 0}, size, "Load saved world",
+  auto* ld = kit::TextButton("btn_load", block, {0.5f, 0.5f}, {dx, dy}, size, "Load saved world",
                              Act("Game", "StartGameFromSave"), kit::kButtonAltColor);
   ld->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
   // Enabled once a saved world exists; this build does not save worlds yet.
   ld->interactable = false;
+  auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx, -dy}, size, "Village",
+                             Act("Game", "StartWithStructures"), kit::kButtonAltColor);
+  st->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
+  auto* cb = kit::TextButton("btn_cubes_builder", block, {0.5f, 0.5f}, {dx, -dy}, size, "Builder",
+                             Act("Game", "StartWithCubesBuilder"), kit::kButtonAltColor);
+  cb->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
 
   // Options along the bottom.
-  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0.1f}, {-250, 0}, {300, 60}, "Shadows: on",
-                             Act("Options", "ToggleShadows"), {0.3f, 0.3f, 0.3f, 0.9f}, 24);
+  const Vector4 grey{0.3f, 0.3f, 0.3f, 0.9f};
+  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-160, kEdge}, {300, 84}, "Shadows: on",
+                             Act("Options", "ToggleShadows"), grey, 26);
   auto* tt = sh->gameObject()->AddComponent<SteeringButtonToggleText>();
   tt->text_released = "Shadows: on";
   tt->text_pressed = "Shadows: off";
-  kit::TextButton("btn_reset_prefs", p, {0.5f, 0.1f}, {80, 0}, {300, 60}, "Reset settings", Act("Game", "ResetPrefs"),
-                  {0.3f, 0.3f, 0.3f, 0.9f}, 24);
-  auto* se = kit::TextButton("btn_save_edit", p, {0.5f, 0.1f}, {360, 0}, {200, 60}, "Save to assets",
-                             Act("Game", "SaveEdit"), {0.45f, 0.25f, 0.2f, 0.9f}, 20);
+  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {160, kEdge}, {300, 84}, "Reset settings",
+                  Act("Game", "ResetPrefs"), grey, 26);
+  // Development only, out of the players' way in the top corner.
+  auto* se = kit::TextButton("btn_save_edit", p, {1, 1}, {-kEdge, -kEdge}, {220, 84}, "Save to assets",
+                             Act("Game", "SaveEdit"), {0.45f, 0.25f, 0.2f, 0.9f}, 22);
   se->gameObject()->AddComponent<HideSaveEdit>();
 
   GameObject* opt = RT().CreateObject("Options");
@@ -81,43 +118,41 @@ Image* BuildRunningPanel(GameObject* canvas) {
 
   // The thumb controls sit on one screen-wide panel, the parent of btn_left: the side switch
   // mirrors that panel about the screen's centre, so the pad and the actions change sides
-  // together and both stay on screen.
+  // together and both stay on screen. Together they stand at most 420 high, under the top
+  // row on the shortest canvas.
   GameObject* steer = kit::Stretch("pnl_steering", p);
-  // The pad for the left thumb: a 400 x 400 cross, 30 from the lower-left corner.
+  // The pad for the left thumb: a 380 x 380 cross, 40 from the lower-left corner.
   SteeringButton* fwd = Steer("btn_forward", steer, {0, 0}, {170, 300}, "btn_forward");
   SteeringButton* back = Steer("btn_backward", steer, {0, 0}, {170, 40}, "btn_backward");
   SteeringButton* left = Steer("btn_left", steer, {0, 0}, {40, 170}, "btn_left");
   SteeringButton* right = Steer("btn_right", steer, {0, 0}, {300, 170}, "btn_right");
 
   // Jump, fly up/down and the toggles for the right thumb.
-  GameObject* act = kit::Element("pnl_actions", steer, {1, 0}, {-30, 30}, {420, 400});
+  GameObject* act = kit::Element("pnl_actions", steer, {1, 0}, {-30, 30}, {420, 290});
   SteeringButton* jump = Steer("btn_jump", act, {1, 0}, {-10, 10}, "btn_jump", 140);
   SteeringButton* up = Steer("btn_up", act, {1, 0}, {-10, 160}, "btn_up");
   SteeringButton* down = Steer("btn_down", act, {1, 0}, {-10, 10}, "btn_down");
-  Image* run_img = kit::IconButton("btn_run", act, {1, 0}, {-170, 10}, 100, "btn_run");
-  auto* run = run_img->gameObject()->AddComponent<SteeringButtonToggle>();
-  run->image = run_img;
-  Image* fly_img = kit::IconButton("btn_fly", act, {1, 0}, {-170, 130}, 100, "btn_fly");
-  auto* fly = fly_img->gameObject()->AddComponent<SteeringButtonToggle>();
-  fly->image = fly_img;
+  SteeringButtonToggle* run = Toggle("btn_run", act, {1, 0}, {-170, 10}, "btn_run");
+  SteeringButtonToggle* fly = Toggle("btn_fly", act, {1, 0}, {-170, 130}, "btn_fly");
   fly->on_press.push_back(Act("Input", "ToogleFlyMode"));
 
   // Building at the crosshair: a row at the top right, clear of both thumbs.
-  GameObject* build = kit::Element("pnl_build", p, {1, 1}, {-20, -48}, {380, 120});
-  auto* add = kit::IconButton("btn_add", build, {0, 0.5f}, {0, 0}, 110, "btn_add");
+  GameObject* build = kit::Element("pnl_build", p, {1, 1}, {-kEdge, -kEdge}, {328, 100});
+  auto* add = kit::IconButton("btn_add", build, {0, 0.5f}, {0, 0}, 100, "btn_add");
   add->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "AddCube"));
-  auto* del = kit::IconButton("btn_delete", build, {0.5f, 0.5f}, {0, 0}, 110, "btn_delete");
+  auto* del = kit::IconButton("btn_delete", build, {0.5f, 0.5f}, {0, 0}, 100, "btn_delete");
   del->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "DelCube"));
-  auto* rot = kit::IconButton("btn_rotate", build, {1, 0.5f}, {0, 0}, 110, "btn_rotate");
+  auto* rot = kit::IconButton("btn_rotate", build, {1, 0.5f}, {0, 0}, 100, "btn_rotate");
   rot->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "RotateCube"));
 
-  // Top bar: back to the title, save, side switch.
-  kit::TextButton("btn_back", p, {0, 1}, {20, -20}, {150, 60}, "Menu", Act("Canvas", "SetPanel", "pnl_title"),
-                  kit::kButtonAltColor, 24);
-  kit::TextButton("btn_save", p, {0, 1}, {190, -20}, {150, 60}, "Save", Act("Game", "SaveToPersistent"),
-                  kit::kButtonAltColor, 24);
-  auto* sw = kit::TextButton("btn_switch_side", p, {0, 1}, {360, -20}, {220, 60}, "Left-handed", {},
-                             kit::kButtonAltColor, 22);
+  // Top row: back to the title, save, side switch (538 wide: clear of the build row on the
+  // narrowest canvas).
+  kit::TextButton("btn_back", p, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Menu", Act("Canvas", "SetPanel", "pnl_title"),
+                  kit::kButtonAltColor, 26);
+  kit::TextButton("btn_save", p, {0, 1}, {kEdge + 152, -kEdge}, {140, 84}, "Save", Act("Game", "SaveToPersistent"),
+                  kit::kButtonAltColor, 26);
+  auto* sw = kit::TextButton("btn_switch_side", p, {0, 1}, {kEdge + 304, -kEdge}, {210, 84}, "Left-handed", {},
+                             kit::kButtonAltColor, 24);
   auto* swt = sw->gameObject()->AddComponent<SteeringButtonToggleText>();
   swt->text_released = "Left-handed";
   swt->text_pressed = "Right-handed";
@@ -134,42 +169,61 @@ Image* BuildRunningPanel(GameObject* canvas) {
   mi->b_down = down;
   mi->b_run = run;
   mi->switch_steering_button = sw->gameObject();
-  (void)down;
   return crosshair;
 }
 
-GameObject* BuildExitPanel(GameObject* canvas) {
-  GameObject* p = kit::Panel("pnl_exit", canvas, {0.04f, 0.05f, 0.08f, 0.8f});
-  kit::Label("txt_exit", p, {0.5f, 0.62f}, {0, 0}, {900, 80}, "Leave Blockyard?", 54);
-  kit::TextButton("btn_exit_yes", p, {0.5f, 0.42f}, {-170, 0}, {300, 80}, "Quit", Act("Game", "Quit"),
-                  {0.55f, 0.22f, 0.2f, 0.95f});
-  kit::TextButton("btn_exit_no", p, {0.5f, 0.42f}, {170, 0}, {300, 80}, "Back", Act("Canvas", "SetPrevPanel"));
+// A dialog: a dimmed panel with a framed card in the middle.
+GameObject* DialogPanel(const char* name, GameObject* canvas, Vector2 card_size, GameObject** card) {
+  GameObject* p = kit::Panel(name, canvas, {0.04f, 0.05f, 0.08f, 0.7f});
+  *card = kit::Card(std::string(name) + "_card", p, card_size, {0.16f, 0.2f, 0.28f, 0.96f});
   return p;
+}
+
+GameObject* BuildExitPanel(GameObject* canvas) {
+  GameObject* card = nullptr;
+  GameObject* p = DialogPanel("pnl_exit", canvas, {760, 340}, &card);
+  kit::Label("txt_exit", card, {0.5f, 1}, {0, -40}, {680, 90}, "Leave Blockyard?", 54);
+  kit::TextButton("btn_exit_yes", card, {0.5f, 0}, {-170, 48}, {300, 88}, "Quit", Act("Game", "Quit"),
+                  {0.55f, 0.22f, 0.2f, 0.95f});
+  kit::TextButton("btn_exit_no", card, {0.5f, 0}, {170, 48}, {300, 88}, "Back", Act("Canvas", "SetPrevPanel"));
+  return p;
+}
+
+Text* BuildMessagePanel(GameObject* canvas) {
+  GameObject* card = nullptr;
+  DialogPanel("pnl_message", canvas, {860, 380}, &card);
+  Text* text = kit::Label("txt_message", card, {0.5f, 1}, {0, -36}, {780, 180}, "", 40);
+  kit::TextButton("btn_message_ok", card, {0.5f, 0}, {0, 48}, {260, 88}, "OK", Act("Canvas", "SetPrevPanel"));
+  return text;
 }
 
 }  // namespace
 
 Image* BuildGameCanvas(Light* light) {
   GameObject* canvas = CreateCanvasObject();
+  // Thumb-sized controls on a small, dense phone: the canvas grows past the reference fit.
+  Canvas* c = canvas->GetComponent<Canvas>();
+  c->minimumUnitMm = kit::kUnitMm;
+  c->minimumSize = kit::kMinCanvas;
+  c->Layout();
   Options* options = nullptr;
   BuildTitlePanel(canvas, light, &options);
   Image* crosshair = BuildRunningPanel(canvas);
-  GameObject* exit = BuildExitPanel(canvas);
-
-  GameObject* msg = kit::Panel("pnl_message", canvas, {0.04f, 0.05f, 0.08f, 0.8f});
-  Text* msg_text = kit::Label("txt_message", msg, {0.5f, 0.6f}, {0, 0}, {1000, 160}, "", 40);
-  kit::TextButton("btn_message_ok", msg, {0.5f, 0.38f}, {0, 0}, {260, 76}, "OK", Act("Canvas", "SetPrevPanel"));
+  BuildExitPanel(canvas);
+  Text* msg_text = BuildMessagePanel(canvas);
 
   GameObject* inv = kit::Panel("pnl_inventory", canvas, {0.05f, 0.07f, 0.1f, 0.85f});
-  kit::Label("txt_inventory", inv, {0.5f, 0.9f}, {0, 0}, {800, 60}, "Inventory", 44);
-  kit::TextButton("btn_inventory_back", inv, {0, 1}, {20, -20}, {150, 60}, "Back", Act("Canvas", "SetPrevPanel"),
-                  kit::kButtonAltColor, 24);
+  kit::Label("txt_inventory", inv, {0.5f, 1}, {0, -kEdge}, {600, 84}, "Inventory", 44);
+  kit::TextButton("btn_inventory_back", inv, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Back",
+                  Act("Canvas", "SetPrevPanel"), kit::kButtonAltColor, 26);
   GameObject* bar_home = kit::Element("inventory_bar_home", canvas, {0.5f, 0}, {0, 10}, {760, 120});
   GameObject* bar_inv = kit::Element("inventory_bar_inv", inv, {0.5f, 0}, {0, 10}, {760, 120});
   GameObject* bar = kit::Stretch("pnl_inventory_bar", bar_home);
 
-  auto* fps = kit::Label("txt_fps", canvas, {0.5f, 1}, {0, -8}, {120, 36}, "", 22, TextAnchor::UpperCenter,
-                         {1, 1, 1, 0.75f});
+  // Under the top row's Menu button, out of the way of every control.
+  auto* fps = kit::Label("txt_fps", canvas, {0, 1}, {kEdge + 8, -kEdge - 92}, {120, 36}, "", 22,
+                         TextAnchor::UpperLeft, {1, 1, 1, 0.8f});
+  fps->outlineColor = {0, 0, 0, 0.6f};
   fps->gameObject()->AddComponent<CountFPS>();
 
   auto* ui = canvas->AddComponent<ManageUI>();
@@ -180,7 +234,6 @@ Image* BuildGameCanvas(Light* light) {
   }
   ui->inventory_bar = bar;
   ui->inventory_bar_parents = {bar_home, bar_inv};
-  (void)exit;
   (void)options;
   return crosshair;
 }

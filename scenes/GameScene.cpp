@@ -78,11 +78,15 @@ GameObject* BuildChunkTemplate() {
 }
 
 GameObject* BuildMessageTemplate() {
-  GameObject* m = kit::Element("message", nullptr, {0.5f, 0.5f}, {0, 85}, {1000, 60}, true);
+  // Above the crosshair, as wide as the narrowest canvas allows; a long message wraps.
+  GameObject* m = kit::Element("message", nullptr, {0.5f, 0.5f}, {0, 85}, {900, 100}, true);
   auto* t = m->AddComponent<Text>();
   t->fontSize = 34;
   t->alignment = TextAnchor::MiddleCenter;
   t->color = {1.0f, 0.95f, 0.6f, 1.0f};
+  // A dark rim reads over snow, sand and sky alike.
+  t->outlineColor = {0.08f, 0.06f, 0.02f, 0.85f};
+  t->outlineWidth = 2.5f;
   t->raycastTarget = false;
   m->AddComponent<FadeTextAlpha>()->fade_time = 2.5f;
   return m;
@@ -98,8 +102,12 @@ void BuildGameScene() {
   sun->transform.SetEulerAngles({50, 60, 0});
   auto* light = sun->AddComponent<Light>();
   light->shadows = LightShadows::Hard;
-  light->intensity = 1.0f;
+  // A top face in full sun gets ambient plus 0.77 of the sun (the sun stands 50 degrees
+  // high): together a little under 1 in every channel, so the brightest blocks (snow, sand)
+  // show their own texture instead of clipping to white; shadowed faces keep the ambient.
+  light->intensity = 0.7f;
   light->color = {1.0f, 0.97f, 0.9f, 1.0f};
+  light->ambient = {0.40f, 0.42f, 0.47f, 1.0f};
 
   GameObject* player = RT().CreateObject("Player");
   player->transform.SetPosition({0, 40, 0});

@@ -24,6 +24,13 @@ TexturePtr SpriteTexture(const std::string& name) {
   return t;
 }
 
+Sprite SlicedSprite(const std::string& name) {
+  // The sprites' rounded corners fit a 32-texel border; drawn 24 units wide, a button keeps
+  // corners of the same radius at any width or height.
+  constexpr float kBorderTexels = 32.0f, kBorderUnits = 24.0f;
+  return Sprite(SpriteTexture(name), name).Sliced(Vector4(kBorderTexels), kBorderTexels / kBorderUnits);
+}
+
 TexturePtr AtlasTexture() {
   static TexturePtr atlas;
   if (atlas) return atlas;
@@ -58,6 +65,23 @@ GameObject* Stretch(const std::string& name, GameObject* parent, float margin, b
   return go;
 }
 
+GameObject* Inset(const std::string& name, GameObject* parent, float left, float bottom, float right, float top) {
+  GameObject* go = Stretch(name, parent);
+  auto* r = RectTransform::Of(go);
+  r->SetOffsetMin({left, bottom});
+  r->SetOffsetMax({-right, -top});
+  return go;
+}
+
+GameObject* Card(const std::string& name, GameObject* parent, Vector2 size, Vector4 color) {
+  GameObject* go = Element(name, parent, {0.5f, 0.5f}, {0, 0}, size);
+  auto* img = go->AddComponent<Image>();
+  img->sprite = SlicedSprite("panel");
+  img->color = color;
+  img->raycastTarget = false;
+  return go;
+}
+
 GameObject* Panel(const std::string& name, GameObject* canvas, Vector4 color) {
   GameObject* p = Stretch(name, canvas);
   auto* img = p->AddComponent<Image>();
@@ -82,7 +106,7 @@ Button* TextButton(const std::string& name, GameObject* parent, Vector2 anchor, 
                    const std::string& caption, const ActionBinding& action, Vector4 color, int font_size) {
   GameObject* go = Element(name, parent, anchor, pos, size);
   auto* img = go->AddComponent<Image>();
-  img->sprite = Sprite(SpriteTexture("button"), "button");
+  img->sprite = SlicedSprite("button");
   img->color = color;
   auto* b = go->AddComponent<Button>();
   if (!action.object.empty()) b->onClick.push_back(action);

@@ -22,8 +22,20 @@ inline const Vector4 kButtonColor{0.20f, 0.45f, 0.30f, 0.95f};
 inline const Vector4 kButtonAltColor{0.25f, 0.30f, 0.40f, 0.95f};
 inline const Vector4 kTextColor{1.0f, 1.0f, 1.0f, 1.0f};
 
+// Sizes every layout keeps, in canvas units. The game canvas makes a unit at least 0.1 mm on
+// the glass, so the smallest touch target is at least 8 mm tall under a thumb and the edge
+// margin keeps targets more than 2 mm from a rounded phone corner or a case's rim.
+inline constexpr float kMinTarget = 80.0f;
+inline constexpr float kEdge = 24.0f;
+inline constexpr float kUnitMm = 8.0f / kMinTarget;
+// The smallest canvas every layout fits in (a 4:3 tablet is 960 wide at that height; a
+// dense phone whose canvas scales up for its thumbs gets no less).
+inline const Vector2 kMinCanvas{960.0f, 560.0f};
+
 // A sprite from assets/sprites (cached).
 TexturePtr SpriteTexture(const std::string& name);
+// A sprite from assets/sprites that draws as nine slices (the rounded button and panel).
+Sprite SlicedSprite(const std::string& name);
 // The block atlas (cached), with its tile size set so mip levels stay inside tiles.
 TexturePtr AtlasTexture();
 
@@ -32,6 +44,10 @@ GameObject* Element(const std::string& name, GameObject* parent, Vector2 anchor,
                     bool as_template = false);
 // An element stretched over its parent with a margin.
 GameObject* Stretch(const std::string& name, GameObject* parent, float margin = 0.0f, bool as_template = false);
+// An element stretched over its parent, inset by its own margin on each side.
+GameObject* Inset(const std::string& name, GameObject* parent, float left, float bottom, float right, float top);
+// A framed card (the nine-slice panel sprite) centred in its parent, for a dialog's content.
+GameObject* Card(const std::string& name, GameObject* parent, Vector2 size, Vector4 color);
 // A full-screen panel with a translucent background.
 GameObject* Panel(const std::string& name, GameObject* canvas, Vector4 color = kPanelColor);
 Text* Label(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, Vector2 size,

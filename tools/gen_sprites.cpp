@@ -138,14 +138,28 @@ struct Image {
 
 const V2 kC{64, 64};
 
-// An icon: a soft dark halo keeps the white shape readable on snow and sky alike.
+// Which look a round button is drawn in: at rest, or held down (and a toggle that is on).
+bool g_pressed = false;
+
+// An icon: a soft dark halo keeps the white shape readable on snow and sky alike. On a held
+// button the disk is bright, so the icon turns dark on it.
 void Icon(Image& im, const Sdf& s) {
+  if (g_pressed) {
+    im.Fill(s, 0.16f, 1.0f);
+    return;
+  }
   im.Fill(Grow(s, 5), 0.0f, 0.16f);
   im.Fill(Grow(s, 2.5f), 0.0f, 0.32f);
   im.Fill(s, 1.0f, 1.0f);
 }
-// The round steering button: a faint disk in a bright rim.
+// The round steering button: a faint disk in a bright rim; held, a bright disk in a bold rim.
 void RoundButton(Image& im) {
+  if (g_pressed) {
+    im.Fill(Circle(kC, 61), 0.0f, 0.3f);
+    im.Fill(Circle(kC, 59), 1.0f, 0.82f);
+    im.Fill(Ring(kC, 56, 6), 1.0f, 1.0f);
+    return;
+  }
   im.Fill(Circle(kC, 60), 1.0f, 0.22f);
   im.Fill(Ring(kC, 58, 5), 0.0f, 0.25f);
   im.Fill(Ring(kC, 58, 4), 1.0f, 0.9f);
@@ -210,6 +224,14 @@ struct Sprite {
   std::string looks;
   std::function<void(Image&)> draw;
 };
+
+// The buttons that show a held (or switched-on) look: the steering buttons and the toggles.
+bool HasPressedLook(const std::string& file) {
+  for (const char* f : {"btn_forward", "btn_right", "btn_backward", "btn_left", "btn_up", "btn_down", "btn_jump",
+                        "btn_run", "btn_fly"})
+    if (file == f) return true;
+  return false;
+}
 
 std::vector<Sprite> Sprites() {
   return {
@@ -304,19 +326,27 @@ int main(int argc, char** argv) {
       "# Interface sprites\n\n"
       "128 x 128 px, white and grey on transparent ground so the canvas can tint them; drawn\n"
       "anti-aliased by `tools/gen_sprites.cpp` (edit it and run it again rather than editing\n"
-      "the images). `button` and `panel` stretch as 9-slices with a 32 px border on every side.\n\n"
+      "the images). `button` and `panel` stretch as 9-slices with a 32 px border on every side.\n"
+      "The steering buttons and the toggles have a `_pressed` twin: held down, or switched on.\n\n"
       "| file | looks like |\n|---|---|\n";
+  int written = 0;
   for (const Sprite& s : Sprites()) {
-    Image im;
-    s.draw(im);
-    std::string path = (dir / (s.file + ".png")).string();
-    if (!im.Write(path)) {
-      std::fprintf(stderr, "cannot write %s\n", path.c_str());
-      return 1;
+    for (bool pressed : {false, true}) {
+      if (pressed && !HasPressedLook(s.file)) continue;
+      g_pressed = pressed;
+      Image im;
+      s.draw(im);
+      std::string file = s.file + (pressed ? "_pressed" : "") + ".png";
+      if (!im.Write((dir / file).string())) {
+        std::fprintf(stderr, "cannot write %s\n", (dir / file).string().c_str());
+        return 1;
+      }
+      ++written;
+      readme += "| " + file + " | " + s.looks + (pressed ? "; held down: bright disk, dark icon" : "") + " |\n";
     }
-    readme += "| " + s.file + ".png | " + s.looks + " |\n";
   }
+  g_pressed = false;
   std::ofstream(dir / "README.md", std::ios::binary) << readme;
-  std::printf("wrote %zu sprites to %s\n", Sprites().size(), dir.string().c_str());
+  std::printf("wrote %d sprites to %s\n", written, dir.string().c_str());
   return 0;
 }

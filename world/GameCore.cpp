@@ -122,6 +122,9 @@ void GameCore::ShowMessage(const std::string& str) {
   }
   GameObject* m = Instantiate(tpl, Vector3(0.0f), QuaternionIdentity());
   m->transform.SetParent(&canvas->transform, true);
+  // Keeping the world position also kept the template's unscaled size in pixels: the
+  // message would shrink on a large screen. It takes the canvas' scale, as every other text.
+  m->transform.localScale = Vector3(1.0f);
   if (auto* rt = RectTransform::Of(m)) rt->SetAnchoredPosition(Vector2(0.0f, 85.0f));
   if (auto* t = m->GetComponent<Text>()) t->text = str;
 }

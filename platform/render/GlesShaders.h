@@ -88,7 +88,9 @@ void main() {
     if (u_shadowMode > 0 && ndl > 0.0) sh = mix(1.0, ShadowLight(dist), u_shadowStrength);
     // Sky light from above: tops a little brighter than sides, sides than bottoms.
     float sky = 0.8 + 0.2 * (n.y * 0.5 + 0.5);
-    rgb *= u_ambient * sky + u_lightColor * (ndl * sh);
+    // A surface is never lit brighter than its own colour: a bright texture (snow, sand)
+    // keeps its detail instead of clipping to white.
+    rgb *= min(u_ambient * sky + u_lightColor * (ndl * sh), vec3(1.0));
   }
   if (u_fog.y > u_fog.x) rgb = mix(rgb, u_fogColor, clamp((dist - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0));
   o_color = vec4(rgb, u_translucent == 1 ? base.a : 1.0);

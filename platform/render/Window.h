@@ -19,6 +19,10 @@ struct WindowConfig {
   // No display: SDL's offscreen video driver over EGL; nothing is shown.
   bool headless = false;
   bool vsync = true;
+  // The orientations a phone may turn the window to, in SDL's words ("LandscapeLeft
+  // LandscapeRight Portrait PortraitUpsideDown"); SDL's activity locks the screen to them.
+  // Empty: whatever the device does.
+  std::string orientations;
 };
 
 class Window {

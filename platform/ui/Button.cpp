@@ -1,5 +1,7 @@
 #include "platform/ui/Button.h"
 
+#include <vector>
+
 #include "platform/ui/PointerEventData.h"
 
 namespace by {
@@ -49,8 +51,13 @@ void Button::OnDisable() {
 void Button::ApplyLook() {
   Graphic* g = targetGraphic.get();
   if (!g && gameObject()) g = gameObject()->GetComponent<Graphic>();
-  if (!g) return;
-  g->tint = !interactable ? disabledColor : isPressed() ? pressedColor : normalColor;
+  const Vector4 tint = !interactable ? disabledColor : isPressed() ? pressedColor : normalColor;
+  if (g) g->tint = tint;
+  if (tint == applied_ || !gameObject()) return;
+  applied_ = tint;
+  std::vector<Graphic*> inner;
+  for (Transform* c : gameObject()->transform.children()) c->gameObject()->GetComponentsInChildren<Graphic>(inner, true);
+  for (Graphic* ig : inner) ig->tint = tint;
 }
 
 }  // namespace by

@@ -1,6 +1,6 @@
 // A clickable canvas element: on a click (press and release over it) it runs its scene
 // bindings and code callbacks, unless it is not interactable. Shows pressed and disabled
-// looks by tinting its image. Pointer hooks are called by the EventSystem; main thread.
+// looks by tinting its image and whatever draws on it (its caption, its icon). Pointer hooks are called by the EventSystem; main thread.
 #pragma once
 
 #include <functional>
@@ -20,7 +20,9 @@ class Button : public BehaviourOf<Button> {
   Ref<Graphic> targetGraphic;  // none: the first Graphic on this object
   Vector4 normalColor{1.0f};
   Vector4 pressedColor{0.78f, 0.78f, 0.78f, 1.0f};
-  Vector4 disabledColor{0.78f, 0.78f, 0.78f, 0.5f};
+  // Plainly dimmer than the normal look, caption included, so a button that cannot be used
+  // does not invite a tap.
+  Vector4 disabledColor{0.55f, 0.55f, 0.55f, 0.45f};
 
   void AddListener(std::function<void()> fn) { onClickListeners.push_back(std::move(fn)); }
   // What a click does: every binding, then every listener; nothing when not interactable.
@@ -46,6 +48,7 @@ class Button : public BehaviourOf<Button> {
   void ApplyLook();
   bool pointer_down_ = false;
   bool pointer_inside_ = false;
+  Vector4 applied_{-1.0f};  // the tint last given to the children
 };
 
 }  // namespace by

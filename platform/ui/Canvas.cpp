@@ -110,9 +110,21 @@ float Canvas::ScaleFor(Vector2 screen, Vector2 reference, float m) {
   return std::exp2(lw + (lh - lw) * std::clamp(m, 0.0f, 1.0f));
 }
 
+float Canvas::ScaleFor(Vector2 screen, float dpi) const {
+  float s = ScaleFor(screen, referenceResolution, match);
+  if (minimumUnitMm <= 0.0f || dpi <= 0.0f || screen.x <= 0 || screen.y <= 0) return s;
+  float physical = minimumUnitMm * dpi / 25.4f;  // pixels per unit for that size on the glass
+  // Room for the layout caps the floor, but never below the reference fit.
+  float room = std::min(minimumSize.x > 0 ? screen.x / minimumSize.x : physical,
+                        minimumSize.y > 0 ? screen.y / minimumSize.y : physical);
+  return std::max(s, std::min(physical, room));
+}
+
+float Canvas::PixelMm() { return 25.4f / (Screen::dpi > 0.0f ? Screen::dpi : Screen::kDefaultDpi); }
+
 void Canvas::Layout() {
   const Vector2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
-  scale_ = ScaleFor(screen, referenceResolution, match);
+  scale_ = ScaleFor(screen, Screen::dpi);
   Transform* t = transform();
   t->localPosition = Vector3(screen * 0.5f, 0.0f);
   t->localRotation = QuaternionIdentity();

@@ -20,10 +20,20 @@ class Canvas : public BehaviourOf<Canvas> {
   // 0: scale by width, 1: by height, between: a blend of the two (in log space, so a
   // screen twice as wide and half as high keeps scale 1 at 0.5).
   float match = 0.5f;
+  // The smallest a canvas unit may be on the glass, in millimetres: on a small, dense screen
+  // (a phone) the canvas scales up past the reference fit so that touch targets keep their
+  // size under a thumb. 0: no floor.
+  float minimumUnitMm = 0.0f;
+  // That floor never leaves the canvas smaller than this, in units: the layout needs room.
+  Vector2 minimumSize{0.0f};
 
   // Canvas units to screen pixels, as last laid out.
   float scaleFactor() const { return scale_; }
   static float ScaleFor(Vector2 screen, Vector2 reference, float match);
+  // The scale for a screen of that size and density under this canvas' settings.
+  float ScaleFor(Vector2 screen, float dpi) const;
+  // Millimetres on the glass of one screen pixel at the current density.
+  static float PixelMm();
   // Makes the root rectangle the screen (Screen::width x height) at the current scale.
   void Layout();
   // The live canvas: the earliest created one that is alive and active, or nullptr.

@@ -42,18 +42,27 @@ class GraphicOf : public Graphic {
   }
 };
 
-// A texture, or a rectangle of one (fractions of the texture, origin lower-left).
+// A texture, or a rectangle of one (fractions of the texture, origin lower-left). A sprite
+// with a border draws as nine slices: the corners keep their size, the edges stretch along
+// their length and the centre both ways, so a rounded button of any shape keeps round corners.
 struct Sprite {
   TexturePtr texture;
   Rect uv{0.0f, 0.0f, 1.0f, 1.0f};
   std::string name;
+  // Border widths in texels: left, bottom, right, top. All 0: the sprite stretches whole.
+  Vector4 border{0.0f};
+  // Texels per canvas unit of the border as drawn.
+  float pixelsPerUnit = 1.0f;
 
   Sprite() = default;
   explicit Sprite(TexturePtr t, std::string n = {}) : texture(std::move(t)), name(std::move(n)) {}
   // A sprite cut from `t` at pixel rectangle `px` (origin lower-left).
   static Sprite FromPixels(TexturePtr t, const Rect& px, std::string n = {});
+  // The same sprite cut into nine slices with that border (texels), drawn at `ppu` texels per unit.
+  Sprite Sliced(Vector4 texels, float ppu) const;
+  bool sliced() const { return border != Vector4(0.0f); }
   explicit operator bool() const { return texture != nullptr; }
-  bool operator==(const Sprite& o) const { return texture == o.texture && uv == o.uv; }
+  bool operator==(const Sprite& o) const { return texture == o.texture && uv == o.uv && border == o.border; }
 };
 
 class Image : public GraphicOf<Image> {

@@ -194,6 +194,18 @@ void Text::Populate(UiDrawList& list, const UiXform& x, const Rect& r) {
   }
   const Vector4 c = DrawColor();
   const Texture2D* tex = f->atlas().get();
+  if (outlineColor.a > 0.0f && outlineWidth > 0.0f) {
+    // Eight copies around each glyph, under the text: a rim even on thin strokes.
+    Vector4 oc = outlineColor * tint;
+    oc.a *= c.a;
+    const float w = outlineWidth, d = outlineWidth * 0.7071f;
+    const Vector2 around[8] = {{w, 0}, {-w, 0}, {0, w}, {0, -w}, {d, d}, {-d, d}, {d, -d}, {-d, -d}};
+    for (const Vector2& o : around)
+      for (const Quad& q : quads_) {
+        Rect moved(q.local.x + o.x, q.local.y + o.y, q.local.width, q.local.height);
+        AddRectQuad(list, tex, x, moved, f->GlyphUV(*q.glyph), oc);
+      }
+  }
   for (const Quad& q : quads_) AddRectQuad(list, tex, x, q.local, f->GlyphUV(*q.glyph), c);
 }
 

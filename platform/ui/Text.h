@@ -29,6 +29,10 @@ class Text : public GraphicOf<Text> {
   float lineSpacing = 1.0f;
   bool wrap = true;            // break lines at blanks to fit the rectangle's width
   std::shared_ptr<Font> font;  // none: Font::Default()
+  // A rim around every glyph, so text reads over a bright or busy ground (snow, sand, sky).
+  // Its alpha is multiplied by the text's, so a fading text fades with its rim. Alpha 0: none.
+  Vector4 outlineColor{0.0f};
+  float outlineWidth = 2.0f;  // canvas units
 
   struct Line {
     float x = 0.0f;         // left edge, in the element's units relative to its pivot

@@ -12,7 +12,11 @@ TEST(SpriteAssetTest, EverySpriteIsASquareOfGreyOnClearGround) {
   const char* sprites[] = {"button",   "panel",    "btn_round",    "btn_forward", "btn_backward",
                            "btn_left", "btn_right", "btn_up",      "btn_down",    "btn_jump",
                            "btn_run",  "btn_fly",  "btn_switch",   "btn_add",     "btn_delete",
-                           "btn_rotate", "btn_inventory", "btn_menu", "crosshair"};
+                           "btn_rotate", "btn_inventory", "btn_menu", "crosshair",
+                           // held down (or switched on)
+                           "btn_forward_pressed", "btn_backward_pressed", "btn_left_pressed",
+                           "btn_right_pressed", "btn_up_pressed", "btn_down_pressed", "btn_jump_pressed",
+                           "btn_run_pressed", "btn_fly_pressed"};
   for (const char* name : sprites) {
     SCOPED_TRACE(name);
     Texture2D t;

@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "platform/runtime/Runtime.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/PointerEventData.h"
 #include "platform/ui/Text.h"
 #include "player/SteeringButton.h"
@@ -110,5 +111,38 @@ TEST_F(SteeringButtonTest, ToggleTextShowsTheCaptionOfItsStateOnAChildText) {
   t->Swap();  // the code path: flips without running the wiring
   EXPECT_FALSE(t->is_pressed);
   EXPECT_EQ(text->text, "normal");
+  EXPECT_EQ(FindObject("Game")->GetComponent<Counter>()->calls, 1);
+}
+
+TEST_F(SteeringButtonTest, OnAButtonThatCannotBeUsedAPressDoesNothing) {
+  RT().CreateObject("Game")->AddComponent<Counter>();
+  GameObject* held = RT().CreateObject("btn_jump");
+  held->AddComponent<Image>();
+  auto* h = held->AddComponent<SteeringButton>();
+  GameObject* toggle = RT().CreateObject("btn_run");
+  toggle->AddComponent<Image>();
+  auto* t = toggle->AddComponent<SteeringButtonToggle>();
+  t->on_press.push_back({"Game", "Hit", ""});
+  GameObject* caption = RT().CreateObject("btn_shadows");
+  RT().CreateObject("label", caption)->AddComponent<Text>();
+  auto* c = caption->AddComponent<SteeringButtonToggleText>();
+  c->text_released = "on";
+  c->text_pressed = "off";
+  c->on_press.push_back({"Game", "Hit", ""});
+  for (GameObject* go : {held, toggle, caption}) go->AddComponent<Button>()->interactable = false;
+  RT().Frame(0.02f);
+
+  h->OnPointerDown(e);
+  t->OnPointerDown(e);
+  c->OnPointerDown(e);
+  EXPECT_FALSE(h->is_pressed);
+  EXPECT_FALSE(t->is_pressed);
+  EXPECT_FALSE(c->is_pressed);
+  EXPECT_EQ(c->text->text, "on");
+  EXPECT_EQ(FindObject("Game")->GetComponent<Counter>()->calls, 0);
+
+  caption->GetComponent<Button>()->interactable = true;
+  c->OnPointerDown(e);
+  EXPECT_EQ(c->text->text, "off");
   EXPECT_EQ(FindObject("Game")->GetComponent<Counter>()->calls, 1);
 }

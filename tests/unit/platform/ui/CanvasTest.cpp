@@ -112,3 +112,71 @@ TEST_F(CanvasTest, TheEarliestLiveCanvasIsTheCanvas) {
   EXPECT_EQ(CanvasHitTest({1, 1}), nullptr);
   Frame();  // a frame without a canvas is fine
 }
+
+TEST_F(CanvasTest, SlicedSpritesKeepTheirCornersAtAnySize) {
+  auto tex = std::make_shared<Texture2D>();
+  tex->Create(128, 128);
+  // A 32-texel border drawn 16 units wide.
+  Image* img = Box("button", 100, 100, 300, 80)->GetComponent<Image>();
+  img->sprite = Sprite(tex).Sliced(Vector4(32), 2.0f);
+  UiDrawList list;
+  CanvasService::FillDrawList(list);
+  ASSERT_EQ(list.vertices.size(), 9u * 4);
+  // Quads in rows from the bottom, left to right: corners 16 x 16 units showing the 32 x 32
+  // texel corners, the centre stretched.
+  auto quad = [&](int i) {
+    const UiVertex* v = &list.vertices[static_cast<size_t>(i) * 4];
+    return std::make_pair(Rect::FromCorners(v[0].pos, v[2].pos), Rect::FromCorners(v[0].uv, v[2].uv));
+  };
+  EXPECT_EQ(quad(0).first, Rect(100, 100, 16, 16));
+  EXPECT_EQ(quad(0).second, Rect(0, 0, 0.25f, 0.25f));
+  EXPECT_EQ(quad(4).first, Rect(116, 116, 268, 48));
+  EXPECT_EQ(quad(4).second, Rect(0.25f, 0.25f, 0.5f, 0.5f));
+  EXPECT_EQ(quad(8).first, Rect(384, 164, 16, 16));
+  EXPECT_EQ(quad(8).second, Rect(0.75f, 0.75f, 0.25f, 0.25f));
+
+  // Smaller than its two corners: they shrink together and the middle row goes.
+  img->gameObject()->GetComponent<RectTransform>()->sizeDelta = {300, 20};
+  CanvasService::FillDrawList(list);
+  ASSERT_EQ(list.vertices.size(), 6u * 4);
+  EXPECT_EQ(quad(0).first, Rect(100, 100, 16, 10));
+  EXPECT_EQ(quad(3).first, Rect(100, 110, 16, 10));
+  EXPECT_EQ(quad(3).second, Rect(0, 0.75f, 0.25f, 0.25f));
+
+  // Without a border the sprite stretches whole, as one quad.
+  img->sprite = Sprite(tex);
+  CanvasService::FillDrawList(list);
+  EXPECT_EQ(list.vertices.size(), 4u);
+}
+
+TEST_F(CanvasTest, ADenseSmallScreenScalesTheCanvasToKeepUnitsTheirSizeOnTheGlass) {
+  canvas->minimumUnitMm = 0.1f;
+  canvas->minimumSize = {960, 560};
+  struct Case {
+    Vector2 screen;
+    float dpi;
+    float scale;
+  };
+  const Case cases[] = {
+      {{1920, 1080}, 96, 1.5f},                // a monitor: the reference fit
+      {{2400, 1080}, 400, 1.6771f},            // a phone whose fit already gives 0.1 mm units
+      {{1920, 1080}, 480, 480 * 0.1f / 25.4f}, // denser: the canvas grows past the fit
+      {{1280, 720}, 400, 720.0f / 560},        // so small that the layout's room caps it
+      {{1920, 1080}, 0, 1.5f},                 // density unknown: the fit
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.screen.x << "x" << c.screen.y << " at " << c.dpi);
+    EXPECT_NEAR(canvas->ScaleFor(c.screen, c.dpi), c.scale, 1e-3f);
+  }
+  // The layout follows the screen's density.
+  Screen::width = 1920;
+  Screen::height = 1080;
+  Screen::SetDpi(480);
+  canvas->Layout();
+  EXPECT_NEAR(canvas->scaleFactor(), 480 * 0.1f / 25.4f, 1e-4f);
+  EXPECT_NEAR(RectTransform::Of(canvas_go)->rect().height * canvas->scaleFactor(), 1080, 0.01f);
+  Screen::SetDpi(-1);  // nonsense: back to the default
+  EXPECT_EQ(Screen::dpi, Screen::kDefaultDpi);
+  canvas->Layout();
+  EXPECT_NEAR(canvas->scaleFactor(), 1.5f, 1e-4f);
+}

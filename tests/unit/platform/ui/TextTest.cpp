@@ -143,3 +143,30 @@ TEST_F(TextTest, ManyGlyphSizesGrowTheAtlasWithoutLosingAnyGlyph) {
     EXPECT_GT(any, 0) << q / 4;
   }
 }
+
+TEST_F(TextTest, AnOutlineRimsEveryGlyphUnderTheTextAndFadesWithIt) {
+  Text* t = MakeText("ab");
+  t->color = {1, 1, 0.6f, 0.5f};
+  UiDrawList plain;
+  CanvasService::FillDrawList(plain);
+  ASSERT_EQ(plain.vertices.size(), 8u);
+  t->outlineColor = {0, 0, 0, 0.8f};
+  t->outlineWidth = 3;
+  UiDrawList list;
+  CanvasService::FillDrawList(list);
+  // Eight rim copies of both glyphs first, then the glyphs themselves, unmoved, on top.
+  ASSERT_EQ(list.vertices.size(), 9u * 8);
+  for (size_t i = 0; i < 64; ++i) EXPECT_EQ(list.vertices[i].color, Vector4(0, 0, 0, 0.4f)) << i;
+  for (size_t i = 0; i < 8; ++i) {
+    EXPECT_EQ(list.vertices[64 + i].pos, plain.vertices[i].pos);
+    EXPECT_EQ(list.vertices[64 + i].color, t->color);
+  }
+  // The rim reaches 3 units out on each side of the first glyph.
+  float lo = 1e9f, hi = -1e9f;
+  for (size_t q = 0; q < 64; q += 8) {
+    lo = std::min(lo, list.vertices[q].pos.x);
+    hi = std::max(hi, list.vertices[q + 1].pos.x);
+  }
+  EXPECT_NEAR(lo, plain.vertices[0].pos.x - 3, 1e-3f);
+  EXPECT_NEAR(hi, plain.vertices[1].pos.x + 3, 1e-3f);
+}
