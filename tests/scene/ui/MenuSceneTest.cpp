@@ -8,7 +8,6 @@
 #include "platform/ui/Text.h"
 #include "tests/scene/GameSceneFixture.h"
 #include "ui/SmallControls.h"
-#include "world/GlobalVars.h"
 
 using namespace by;
 using namespace by::test;

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "tests/scene/GameSceneFixture.h"
-#include "world/GlobalVars.h"
 
 using namespace by;
 using namespace by::test;
