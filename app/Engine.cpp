@@ -18,7 +18,9 @@
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/runtime/ActionArgs.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SimActions.h"
 #include "platform/services/Application.h"
 #include "platform/services/Log.h"
 #include "platform/services/NumberText.h"
@@ -133,6 +135,35 @@ void DeliverAppEvent(uint32_t type) {
   if (InputService* in = RT().GetService<InputService>()) in->Deliver(e);
 }
 
+// The harness's own simulators of the phone.
+void RegisterHarnessSimActions() {
+  RegisterSimAction("Background", [](const std::string& a) {
+    ActionArgs::None(a);
+    DeliverAppEvent(SDL_APP_WILLENTERBACKGROUND);
+    DeliverAppEvent(SDL_APP_DIDENTERBACKGROUND);
+  });
+  RegisterSimAction("Foreground", [](const std::string& a) {
+    ActionArgs::None(a);
+    DeliverAppEvent(SDL_APP_WILLENTERFOREGROUND);
+    DeliverAppEvent(SDL_APP_DIDENTERFOREGROUND);
+  });
+  // What a phone's low-memory kill does: the process is gone, no quit hooks, no saves.
+  RegisterSimAction("Kill", [](const std::string& a) {
+    ActionArgs::None(a);
+    std::fputs("Sim.Kill: the process ends now, without quit hooks or saves\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(0);
+  });
+  RegisterSimAction("Dpi", [](const std::string& a) {
+    // The densities of real screens, from an old monitor to the sharpest phone.
+    ActionArgs args(a, "pixels per inch, 20 to 2000");
+    args.Count(1);
+    float dpi = args.Float(0);
+    if (!(dpi >= 20.0f && dpi <= 2000.0f)) args.Fail(args.Word(0) + " is not a screen's density");
+    Screen::SetDpi(dpi);
+  });
+}
+
 class GameHost : public ScriptHost {
  public:
   void RunFrame() override { RT().Frame(kScriptStep); }
@@ -170,42 +201,7 @@ class GameHost : public ScriptHost {
     return RT().CallAction(object, action, arg, error);
   }
   bool Simulate(const std::string& action, const std::string& arg, std::string* error) override {
-    auto no_arg = [&] {
-      if (arg.empty()) return true;
-      *error = "Sim." + action + " takes no argument, got \"" + arg + "\"";
-      return false;
-    };
-    if (action == "Background") {
-      if (!no_arg()) return false;
-      DeliverAppEvent(SDL_APP_WILLENTERBACKGROUND);
-      DeliverAppEvent(SDL_APP_DIDENTERBACKGROUND);
-      return true;
-    }
-    if (action == "Foreground") {
-      if (!no_arg()) return false;
-      DeliverAppEvent(SDL_APP_WILLENTERFOREGROUND);
-      DeliverAppEvent(SDL_APP_DIDENTERFOREGROUND);
-      return true;
-    }
-    if (action == "Kill") {
-      if (!no_arg()) return false;
-      // What a phone's low-memory kill does: the process is gone, no quit hooks, no saves.
-      std::fputs("Sim.Kill: the process ends now, without quit hooks or saves\n", stderr);
-      std::fflush(stderr);
-      std::_Exit(0);
-    }
-    if (action == "Dpi") {
-      // The densities of real screens, from an old monitor to the sharpest phone.
-      float dpi = 0;
-      if (!ParseFloat(arg, dpi) || !(dpi >= 20.0f && dpi <= 2000.0f)) {
-        *error = "Sim.Dpi needs a density from 20 to 2000 pixels per inch, got \"" + arg + "\"";
-        return false;
-      }
-      Screen::SetDpi(dpi);
-      return true;
-    }
-    *error = "Sim has no action \"" + action + "\" (Background, Foreground, Kill, Dpi)";
-    return false;
+    return CallSimAction(action, arg, error);
   }
   bool Screenshot(const std::string& path, std::string* error) override {
     RenderService* r = RT().GetService<RenderService>();
@@ -238,6 +234,7 @@ bool LoadScript(const std::string& path, std::vector<ScriptCommand>& cmds, std::
 }
 
 int RunScripted(const std::vector<ScriptCommand>& cmds) {
+  RegisterHarnessSimActions();
   GameHost host;
   // One frame first, so the first scene has started and drawn before any command.
   host.RunFrame();

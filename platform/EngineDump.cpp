@@ -8,6 +8,7 @@
 #include "platform/render/Screen.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SimActions.h"
 #include "platform/services/Application.h"
 #include "platform/services/Json.h"
 #include "platform/services/Log.h"
@@ -87,6 +88,8 @@ void Actions(JsonWriter& j) {
     for (Behaviour* b : g->GetComponents<Behaviour>())
       for (const auto& a : b->actions()) names.insert(g->name + "." + a.first);
   }
+  // The harness's simulated phone answers calls too.
+  for (const std::string& n : SimActionNames()) names.insert(std::string("Sim.") + n);
   j.Key("actions").BeginArray();
   for (const std::string& n : names) j.String(n);
   j.EndArray();

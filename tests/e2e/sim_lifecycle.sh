@@ -48,6 +48,7 @@ assert bg["audio"]["paused"] is True, bg["audio"]
 assert fg["audio"]["paused"] is False, fg["audio"]
 assert bg["screen"]["dpi"] == 440, bg["screen"]
 assert bg["pref_values"].get("side_steering") == -1, bg["pref_values"]
+assert {"Sim.Background", "Sim.Foreground", "Sim.Kill", "Sim.Dpi"} <= set(bg["actions"]), bg["actions"]
 PY
 
 # A Sim action that does not exist, or a bad density, is a failing line.
@@ -57,5 +58,5 @@ set +e
 code=$?
 set -e
 [ "$code" -eq 2 ] || { echo "bad Sim.Dpi exited $code, not 2"; exit 1; }
-grep -q '^script line 1: Sim.Dpi needs a density from 20 to 2000' "$OUT/bad.log" || { echo "bad message: $(cat "$OUT/bad.log")"; exit 1; }
+grep -q '^script line 1: Sim.Dpi: -3 is not a screen.s density' "$OUT/bad.log" || { echo "bad message: $(cat "$OUT/bad.log")"; exit 1; }
 echo "sim lifecycle ok"
