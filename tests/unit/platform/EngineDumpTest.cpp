@@ -77,7 +77,8 @@ TEST_F(EngineDumpTest, WritesTypedPrefsControlsActionsAndUrls) {
   ExpectHas(d, R"("interactable":false,"sprite":"button"})");
   ExpectHas(d, R"("name":"img_plain")");
   ExpectHas(d, R"("sprite":""})");  // no sprite: a plain coloured rectangle
-  ExpectHas(d, R"("actions":["Game.Go","Game.Stop"])");  // not the inactive object's
+  ExpectHas(d, R"("actions":["Game.Go","Game.Stop")");
+  EXPECT_EQ(d.find("Hidden.Go"), std::string::npos) << "an inactive object's actions are not callable";
   ExpectHas(d, R"("urls":[{"url":"https://example.org/rate","accepted":true},)"
                R"({"url":"file:///etc/passwd","accepted":false}])");
   ExpectHas(d, R"("render":{"draw_calls":)");
