@@ -4,14 +4,20 @@
 #include <cmath>
 #include <string>
 
+#include "editing/ObjectManager.h"
+#include "editing/Talk.h"
+#include "editing/Vehicle.h"
+#include "editing/Wander.h"
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/ActionArgs.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
+#include "player/FPController.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
 #include "world/GameCore.h"
@@ -75,6 +81,36 @@ void AddDelCubes::OnDestroy() {
 }
 
 void AddDelCubes::RegisterActions() {
+  RegisterAction("Talk", [this](const std::string& a) {
+    ActionArgs::None(a);
+    Talk();
+  });
+  RegisterAction("AddForce", [this](const std::string& a) {
+    ActionArgs::None(a);
+    AddForce();
+  });
+  RegisterAction("GetInCar", [this](const std::string& a) {
+    ActionArgs::None(a);
+    GetInCar();
+  });
+  RegisterAction("GetOutCar", [this](const std::string& a) {
+    ActionArgs::None(a);
+    GetOutCar();
+  });
+  // Placing by object number: a number no template has is a mistake, not a refusal.
+  auto place = [](void (AddDelCubes::*add)(int), AddDelCubes* self) {
+    return [add, self](const std::string& arg) {
+      ActionArgs a(arg, "N");
+      a.Count(1);
+      const int n = a.Int(0);
+      ObjectManager* om = ObjectManager::instance;
+      if (!om) a.Fail("no objects in this scene");
+      if (!om->isStandalone(n)) a.Fail("no object number " + a.Word(0));
+      (self->*add)(n);
+    };
+  };
+  RegisterAction("AddItem", place(&AddDelCubes::AddItem, this));
+  RegisterAction("AddItemNPC", place(&AddDelCubes::AddItemNPC, this));
   RegisterAction("AddCube", [this](const std::string& a) {
     ActionArgs::None(a);
     AddCube();
@@ -87,6 +123,8 @@ void AddDelCubes::RegisterActions() {
     ActionArgs::None(a);
     RotateCube();
   });
+  // A block the catalogue has, by id or name; object numbers go through AddItem, since a
+  // block id is a byte and a larger number would wrap to another block.
   RegisterAction("SetCurrentBlock", [this](const std::string& a) {
     ActionArgs args(a, "block id or name");
     args.Count(1);
@@ -304,10 +342,10 @@ void AddDelCubes::AddCube() {
     if (glm::distance(cell + Vector3(0.5f), player->transform.position()) < add_distance) return;
   }
   if (!ChunkOfHit(hit.gameObject())) {
-    // Seam: objects (ObjectManager) are not in the game yet. Once they are, a hit on
-    // anything else places object number current_block at `cell` when
-    // ObjectManager::instance->isStandalone(current_block): Spawn(current_block, cell,
-    // identity, true). No Change is recorded for an object.
+    // Aimed at an object or NPC: current_block is tried as an object number, placed at the
+    // cell's corner. No Change is recorded for an object.
+    if (ObjectManager* om = ObjectManager::instance; om && om->isStandalone(current_block))
+      om->Spawn(current_block, cell, QuaternionIdentity(), true);
     return;
   }
   ChunkCell cc;
@@ -439,6 +477,143 @@ void AddDelCubes::Turn(Chunk* chunk, const Vector3& cell, const Vector2& origin)
   chunk->BlockRotate(x, y, z);
   DoChange(cell, origin, chunk->GetBlocks(x, y, z), chunk->GetBlocksRot(x, y, z));
   chunk->RebuildMesh();
+}
+
+// ---- acting on objects ----------------------------------------------------------------
+
+AddDelCubes::ContextButtons AddDelCubes::ButtonsFor(bool has_object, bool has_body, bool has_talk,
+                                                    bool has_vehicle, bool driving) {
+  ContextButtons b;
+  b.push = has_object && has_body && !has_talk;  // one that talks is talked to, not pushed
+  b.talk = has_talk;
+  b.get_in_car = has_vehicle && !driving;
+  b.get_out_car = driving;
+  return b;
+}
+
+bool AddDelCubes::CrosshairHit(RaycastHit& hit) const {
+  Ray ray;
+  float length = 0.0f;
+  if (!AimRay(false, ray, length)) return false;
+  return Physics::Raycast(ray, length, hit) && hit.gameObject() != nullptr;
+}
+
+Vehicle* AddDelCubes::CurrentCar() const { return current_car.get(); }
+
+void AddDelCubes::Update() {
+  // The vehicle went with the world while the player drove it: back on foot.
+  if (in_car && !current_car) {
+    in_car = false;
+    OnFoot();
+  }
+  RaycastHit hit;
+  ContextButtons b = ButtonsFor(false, false, false, false, in_car);
+  if (CrosshairHit(hit)) {
+    const GameObject* g = hit.gameObject();
+    b = ButtonsFor(g->GetComponent<StandaloneObject>() != nullptr, g->GetComponent<Rigidbody>() != nullptr,
+                   g->GetComponent<by::Talk>() != nullptr, g->GetComponent<Vehicle>() != nullptr, in_car);
+  }
+  auto set = [](const Ref<GameObject>& button, bool shown) {
+    if (GameObject* go = button.get()) go->SetActive(shown);
+  };
+  set(btn_push, b.push);
+  set(btn_talk, b.talk);
+  set(btn_get_in_car, b.get_in_car);
+  set(btn_get_out_car, b.get_out_car);
+}
+
+void AddDelCubes::Talk() {
+  RaycastHit hit;
+  if (!CrosshairHit(hit)) return;
+  const auto* talk = hit.gameObject()->GetComponent<by::Talk>();
+  if (!talk) return;
+  const std::string line = talk->SayRandom();
+  if (line.empty()) return;
+  if (GameCore* core = GameCore::instance) core->ShowMessage(line);
+}
+
+void AddDelCubes::AddForce() {
+  RaycastHit hit;
+  if (!CrosshairHit(hit)) return;
+  GameObject* g = hit.gameObject();
+  Rigidbody* body = g->GetComponent<Rigidbody>();
+  Camera* cam = Camera::main();
+  if (!g->GetComponent<StandaloneObject>() || !body || !cam) return;
+  const Vector3 dir = cam->transform()->forward();
+  if (!(glm::length(dir) > 0.0f)) return;
+  body->AddForceAtPosition(glm::normalize(dir) * force, hit.point, ForceMode::Force);
+}
+
+void AddDelCubes::GetInCar() {
+  // One vehicle at a time: a second would stay mounted for good.
+  if (in_car) return;
+  RaycastHit hit;
+  if (!CrosshairHit(hit)) return;
+  GameObject* g = hit.gameObject();
+  Vehicle* car = g->GetComponent<Vehicle>();
+  if (!car) return;
+  // Everything entering and leaving touch, checked before anything changes.
+  Wander* wander = g->GetComponent<Wander>();
+  auto* car_cc = g->GetComponent<CharacterController>();
+  GameObject* player = GameCore::instance ? GameCore::instance->player.get() : nullptr;
+  if (!wander || !car_cc || !car->drive_position || !player) return;
+  wander->mounted = true;
+  if (!car->GetInCar()) {
+    wander->mounted = false;
+    return;
+  }
+  current_car = car;
+  in_car = true;
+  car_cc->enabled = false;
+  if (auto* cc = player->GetComponent<CharacterController>()) cc->center = Vector3(0.0f, -0.78f, 0.0f);
+  // The look step sets the player's yaw from its target every frame: the seat's heading
+  // must become the target, or the player (and the vehicle with it) swings back at once.
+  if (auto* fp = player->GetComponent<FPController>()) fp->m_CharacterTargetRot = player->transform.localRotation;
+}
+
+void AddDelCubes::GetOutCar() {
+  if (!in_car) return;
+  in_car = false;
+  if (Vehicle* car = current_car.get()) {
+    car->transform()->SetParent(nullptr, true);
+    GameObject* g = car->gameObject();
+    if (Wander* wander = g->GetComponent<Wander>()) {
+      wander->mounted = false;
+      // It walks on the way it was driven, not back toward its old heading.
+      wander->SetHeading(car->transform()->eulerAngles().y);
+    }
+    if (auto* car_cc = g->GetComponent<CharacterController>()) car_cc->enabled = true;
+  }
+  OnFoot();
+}
+
+void AddDelCubes::OnFoot() {
+  GameObject* player = GameCore::instance ? GameCore::instance->player.get() : nullptr;
+  if (!player) return;
+  if (auto* fp = player->GetComponent<FPController>()) fp->m_Jump = true;
+  if (auto* cc = player->GetComponent<CharacterController>()) cc->center = Vector3(0.0f);
+}
+
+bool AddDelCubes::PlaceCell(Vector3& cell) const {
+  RaycastHit hit;
+  if (!CrosshairHit(hit)) return false;
+  cell = glm::floor(hit.point + hit.normal * 0.5f);
+  GameObject* player = GameCore::instance ? GameCore::instance->player.get() : nullptr;
+  return !player || glm::distance(cell + Vector3(0.5f), player->transform.position()) >= add_distance;
+}
+
+void AddDelCubes::AddItem(int number) {
+  Vector3 cell;
+  ObjectManager* om = ObjectManager::instance;
+  if (!om || !PlaceCell(cell)) return;
+  om->Spawn(number, cell + Vector3(0.5f, 0.0f, 0.5f), QuaternionIdentity(), true);
+}
+
+void AddDelCubes::AddItemNPC(int number) {
+  Vector3 cell;
+  ObjectManager* om = ObjectManager::instance;
+  if (!om || !PlaceCell(cell)) return;
+  om->Spawn(number, cell, QuaternionIdentity(), true);
 }
 
 }  // namespace by

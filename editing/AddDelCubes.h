@@ -2,7 +2,9 @@
 // for recording an edit (DoChange), the aim ray through the crosshair, and the block edits
 // (aimed add, add at a cell, box fill, aimed delete, aimed rotate) that write the log, the
 // live chunk's grid and its meshes. Chunks replay the log; saves and structure import
-// append to it. Called by scene controls, the inventory and the builder. Main thread.
+// append to it. Also what the crosshair does to objects: placing objects and NPCs, pushing,
+// talking, entering and leaving vehicles, and the context buttons that offer those.
+// Called by scene controls, the inventory and the builder. Main thread.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +18,7 @@ namespace by {
 
 class Chunk;
 class Image;
+class Vehicle;
 
 // A world cell split into the chunk that holds it and the cell inside that chunk.
 struct ChunkCell {
@@ -37,6 +40,7 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   float add_distance = 1.0f;
   float force = 10.0f;
   Ref<GameObject> btn_push, btn_talk, btn_get_in_car, btn_get_out_car;
+  // The player is driving current_car.
   bool in_car = false;
   // The change log, oldest first.
   ChangeLog changes;
@@ -44,8 +48,39 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   // Sets `instance` and registers the named actions "AddCube", "AddCubeAt" ("x y z"),
   // "DelCube", "RotateCube", "SetCurrentBlock" (block id or block name) and "BoxOfCubes"
   // ("x1 y1 z1 x2 y2 z2 block", the block as id or name; blanks or commas between).
+  // Also "Talk", "AddForce", "GetInCar", "GetOutCar", "AddItem" and "AddItemNPC" (an
+  // object number).
   void Awake() override;
   void OnDestroy() override;
+  // Shows each context button when its action is possible on what the crosshair aims at.
+  // A driven vehicle that is gone (the world was erased) counts as left.
+  void Update() override;
+
+  // ---- acting on objects (the crosshair ray only: never the pointer, never longer) -------
+  // Which context buttons show for what is aimed at (nothing aimed: all false but the
+  // leave button, which follows in_car alone).
+  struct ContextButtons {
+    bool push = false, talk = false, get_in_car = false, get_out_car = false;
+    bool operator==(const ContextButtons&) const = default;
+  };
+  static ContextButtons ButtonsFor(bool has_object, bool has_body, bool has_talk, bool has_vehicle, bool in_car);
+  // Casts the crosshair ray; false when it hits nothing within ray_length.
+  bool CrosshairHit(RaycastHit& hit) const;
+  // Shows one saying of the aimed object that talks.
+  void Talk();
+  // Pushes the aimed object's body along the view, at the hit point, for one physics step.
+  void AddForce();
+  // Seats the player in the aimed vehicle. Refused while driving, and for a vehicle that
+  // lacks its driving position, wandering or capsule controller.
+  void GetInCar();
+  // Leaves the vehicle where it stands; the player hops off.
+  void GetOutCar();
+  // Places object `number` on the floor of the cell in front of the aimed surface.
+  void AddItem(int number);
+  // Places NPC `number` at the corner of the cell in front of the aimed surface.
+  void AddItemNPC(int number);
+  // The vehicle entered last (kept after leaving), or nullptr.
+  Vehicle* CurrentCar() const;
 
   // Records one edit: the first earlier entry of the same cell goes, the new one is
   // appended. NOTE: changes only the log; the caller writes the grid and rebuilds.
@@ -110,6 +145,12 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   // The chunk of an origin, through the box fill's cache while a box is being filled.
   Chunk* ChunkFor(const Vector2& origin);
   void RegisterActions();
+  // The cell in front of the aimed surface, unless it is too close to the player.
+  bool PlaceCell(Vector3& cell) const;
+  // Back on foot: controller centre as standing, a hop, the leave button gone.
+  void OnFoot();
+
+  Ref<Vehicle> current_car;
 
   // The part of a box's x-z rectangle inside the live chunks: one row per chunk row (chunks
   // of one origin z), in z order, each with the x spans of its chunks in x order.

@@ -1,6 +1,7 @@
 #include "editing/EditDump.h"
 
 #include "editing/AddDelCubes.h"
+#include "editing/Vehicle.h"
 #include "platform/services/Json.h"
 
 namespace by {
@@ -16,6 +17,14 @@ void DumpEdits(JsonWriter& j) {
   }
   j.EndArray();
   j.Key("current_block").Int(edits->current_block);
+  // Acting on objects: driving, and the values of the aimed object actions.
+  j.Key("edits").BeginObject();
+  j.Key("in_car").Bool(edits->in_car);
+  if (const Vehicle* car = edits->CurrentCar()) j.Key("current_car").String(car->gameObject()->name);
+  j.Key("ray_length").Number(edits->ray_length);
+  j.Key("add_distance").Number(edits->add_distance);
+  j.Key("force").Number(edits->force);
+  j.EndObject();
 }
 
 }  // namespace by

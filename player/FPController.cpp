@@ -6,6 +6,7 @@
 #include "platform/physics/ControllerColliderHit.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Camera.h"
+#include "platform/runtime/ActionArgs.h"
 #include "player/MyInput.h"
 #include "player/TouchArea.h"
 #include "world/GameCore.h"
@@ -25,6 +26,27 @@ constexpr float kPushFactor = 0.1f;
 }  // namespace
 
 // ---- set-up and the frame ----------------------------------------------------------
+
+void FPController::Awake() {
+  RegisterAction("SetPose", [this](const std::string& arg) {
+    ActionArgs a(arg, "X Y Z YAW PITCH");
+    a.Count(5);
+    const float pitch = a.Float(4);
+    if (pitch < MinimumX || pitch > MaximumX) a.Fail("PITCH outside the camera's range");
+    SetPose(Vector3(a.Float(0), a.Float(1), a.Float(2)), a.Float(3), pitch);
+  });
+}
+
+void FPController::SetPose(const Vector3& position, float yaw, float pitch) {
+  Transform* t = transform();
+  t->SetPosition(position);
+  m_CharacterTargetRot = Euler(0.0f, yaw, 0.0f);
+  t->localRotation = m_CharacterTargetRot;
+  m_CameraTargetRot = Euler(pitch, 0.0f, 0.0f);
+  Camera* cam = m_Camera.get() ? m_Camera.get() : Camera::main();
+  if (cam) cam->transform()->localRotation = m_CameraTargetRot;
+  m_MoveDir = Vector3(0.0f);
+}
 
 void FPController::Start() {
   fly_mode = false;

@@ -86,6 +86,10 @@ class FPController : public BehaviourOf<FPController> {
   CharacterController* characterController() const;
   const Vector3& shift() const { return v_shifty; }
 
+  // Registers "SetPose" ("X Y Z YAW PITCH"): puts the player there, facing YAW with the
+  // camera at PITCH (degrees, positive looks down), targets included so the look keeps them.
+  void Awake() override;
+  void SetPose(const Vector3& position, float yaw, float pitch);
   void Start() override;
   void Update() override;
   void FixedUpdate() override;

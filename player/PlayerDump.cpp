@@ -1,5 +1,6 @@
 #include "player/PlayerDump.h"
 
+#include "platform/physics/CharacterController.h"
 #include "platform/services/Json.h"
 #include "player/FPController.h"
 #include "world/GameCore.h"
@@ -25,7 +26,9 @@ void DumpPlayer(JsonWriter& j) {
     Quat(j, fp->m_CharacterTargetRot);
     j.Key("m_CameraTargetRot");
     Quat(j, fp->m_CameraTargetRot);
+    j.Key("m_Jump").Bool(fp->m_Jump);
   }
+  if (const auto* cc = p->GetComponent<CharacterController>()) j.Key("controller_center").Vec(cc->center, 3);
   for (Transform* c : p->transform.children())
     if (c->gameObject()->tag == "MainCamera") j.Key("camera_euler").Vec(c->eulerAngles(), 3);
   j.EndObject();

@@ -73,8 +73,7 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   auto* ld = kit::TextButton("btn_load", block, {0.5f, 0.5f}, {dx, dy}, size, "Load saved world",
                              Act("Game", "StartGameFromSave"), kit::kButtonAltColor);
   ld->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  // Enabled once a saved world exists; this build does not save worlds yet.
-  ld->interactable = false;
+  // Saves makes it interactable on its first frame when a saved world exists.
   auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx, -dy}, size, "Village",
                              Act("Game", "StartWithStructures"), kit::kButtonAltColor);
   st->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
@@ -144,6 +143,14 @@ Image* BuildRunningPanel(GameObject* canvas) {
   del->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "DelCube"));
   auto* rot = kit::IconButton("btn_rotate", build, {1, 0.5f}, {0, 0}, 100, "btn_rotate");
   rot->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "RotateCube"));
+
+  // What the crosshair aims at: each shows only while its action is possible. Push and talk
+  // never show together, nor entering and leaving, so two places under the crosshair serve.
+  const Vector2 ctx{200, 84};
+  kit::TextButton("btn_push", p, {0.5f, 0.5f}, {-110, -130}, ctx, "Push", Act("Game", "AddForce"));
+  kit::TextButton("btn_talk", p, {0.5f, 0.5f}, {-110, -130}, ctx, "Talk", Act("Game", "Talk"));
+  kit::TextButton("btn_get_in_car", p, {0.5f, 0.5f}, {110, -130}, ctx, "Get in", Act("Game", "GetInCar"));
+  kit::TextButton("btn_get_out_car", p, {0.5f, 0.5f}, {110, -130}, ctx, "Get out", Act("Game", "GetOutCar"));
 
   // Top row: back to the title, save, side switch (538 wide: clear of the build row on the
   // narrowest canvas).

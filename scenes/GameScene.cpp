@@ -2,7 +2,10 @@
 // the main camera, the sun, the chunk and message templates, and the canvas with its panels.
 // Every scene value lives here, in one place.
 #include "editing/AddDelCubes.h"
+#include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
+#include "persistence/Saves.h"
+#include "persistence/Structures.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Camera.h"
@@ -45,6 +48,15 @@ struct WorldValues {
   int flat_center_size = 2;
   int flat_center_height = 18;
   float far_clip = 70.0f;
+  // The shipped structures (assets/structures, made by tools/gen_structures.cpp). The
+  // village square's voxels start at 0: the offsets centre it on the flat centre, whose flat
+  // chunks cover world x and z from -25 to 49.
+  const char* village = "structures/village_square.qef";
+  int village_x_off = -22;
+  int village_z_off = -22;
+  const char* garden_world = "structures/garden/obdata.txt";
+  const char* garden_objects = "structures/garden/npcdata.txt";
+  const char* cubes_builder = "structures/cubes_builder.txt";
   Vector4 sky{0.62f, 0.78f, 0.95f, 1.0f};
   Vector4 sky_top{0.33f, 0.55f, 0.90f, 1.0f};
 };
@@ -75,6 +87,25 @@ GameObject* BuildChunkTemplate() {
   c->water = water;
   c->other_transparent = other;
   return chunk;
+}
+
+// A canvas element by name, active or not.
+GameObject* FindDeep(Transform* t, const std::string& name) {
+  if (t->gameObject()->name == name) return t->gameObject();
+  for (Transform* c : t->children())
+    if (GameObject* g = FindDeep(c, name)) return g;
+  return nullptr;
+}
+
+void AddStructures(GameObject* game) {
+  auto* st = game->AddComponent<Structures>();
+  Assets::Load(kWorld.village, st->qef_u_data_file);
+  st->x_off = kWorld.village_x_off;
+  st->z_off = kWorld.village_z_off;
+  Assets::Load(kWorld.garden_world, st->changes_data_file);
+  Assets::Load(kWorld.garden_objects, st->npc_data_file);
+  std::string layout;
+  if (Assets::ReadText(kWorld.cubes_builder, layout)) st->cubesBuilderPfb = MakeCubesBuilderTemplate(ParseBuilderLayout(layout));
 }
 
 GameObject* BuildMessageTemplate() {
@@ -169,7 +200,27 @@ void BuildGameScene() {
   auto* sb = game->AddComponent<SingleBlocks>();
   sb->meshes = LoadSingleBlockMeshes();
 
+  // ---- free-standing objects -----------------------------------------------------------
+  GameObject* objects = RT().CreateObject("Objects");
+  auto* om = objects->AddComponent<ObjectManager>();
+  // Far above what a built world holds, so a saved world never loads clipped.
+  om->objects_limit = 500;
+  BuildObjectTemplates(om);
+
+  AddStructures(game);
+  auto* saves = game->AddComponent<Saves>();
+
   edits->img_crosshair = BuildGameCanvas(light);
+  // A push of one physics step: 1000 x 0.02 s moves a crate of 8 at 2.5 units per second.
+  edits->force = 1000.0f;
+  edits->btn_push = RT().Find("btn_push");
+  edits->btn_talk = RT().Find("btn_talk");
+  edits->btn_get_in_car = RT().Find("btn_get_in_car");
+  edits->btn_get_out_car = RT().Find("btn_get_out_car");
+  BuildAimCursor();
+  for (GameObject* root : RT().AllObjects())
+    if (root->name == "Canvas" && !root->transform.parent())
+      if (GameObject* load = FindDeep(&root->transform, "btn_load")) saves->load_buttons.push_back(load);
 }
 
 }  // namespace by

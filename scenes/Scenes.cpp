@@ -2,7 +2,10 @@
 
 #include "editing/AddDelCubes.h"
 #include "editing/EditDump.h"
+#include "editing/ObjectDump.h"
+#include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
+#include "persistence/SavesDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
 #include "player/MyInput.h"
@@ -23,6 +26,11 @@ void RegisterScenes() {
   // subsystem registers its own here.
   RegisterDumpSection("world", DumpWorld);
   RegisterDumpSection("edits", DumpEdits);
+  RegisterDumpSection("object_manager", DumpObjectManager);
+  RegisterDumpSection("standalone", DumpStandalone);
+  RegisterDumpSection("aim_cursor", DumpAimCursor);
+  RegisterDumpSection("saves", DumpSaves);
+  RegisterDumpSection("structures", DumpStructures);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
 }
@@ -36,6 +44,7 @@ void ResetGameStatics() {
   GameCore::uvtables.clear();
   Chunk::on_meshes_built = nullptr;
   AddDelCubes::instance = nullptr;
+  ObjectManager::instance = nullptr;
   SingleBlocks::instance = nullptr;
   MyInput::instance = nullptr;
   TouchArea::instance = nullptr;

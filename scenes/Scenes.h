@@ -13,4 +13,9 @@ Image* BuildGameCanvas(Light* light);
 // cases). A runtime reset removes objects without their destroy hooks, so the instances
 // are cleared here too. A subsystem that adds a static resets it here.
 void ResetGameStatics();
+class ObjectManager;
+// Fills the manager's template list (furniture, villagers, the tractor) in object-number order.
+void BuildObjectTemplates(ObjectManager* om);
+// The aim cursor ("aim_cursor") and its behaviour ("AimCursor").
+void BuildAimCursor();
 }  // namespace by

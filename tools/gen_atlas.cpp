@@ -147,6 +147,39 @@ std::vector<TileDef> Tiles() {
                  std::string(n) + " wool cloth with a knit texture"});
     ++i;
   }
+  // Row 5: what the object, NPC and vehicle models are painted with (no blocks use them).
+  auto face = [](Tile& x, const Palette& skin, int seed, Rgba eyes, Rgba mouth) {
+    Noisy(x, skin, seed, 0.25f);
+    for (int y = 6; y <= 7; ++y)
+      for (int e : {4, 5, 10, 11}) Put(x, e, y, eyes);
+    for (int m = 6; m <= 9; ++m) Put(x, m, 11, mouth);
+  };
+  const Palette light = Pal({0xe8b896, 0xedc19f, 0xf1c9a8}), tan = Pal({0xc08a5e, 0xc99466, 0xd19d6f}),
+                dark = Pal({0x6e4a31, 0x775137, 0x7f583d});
+  const std::vector<TileDef> objects = {
+      {"skin_light", 0, 5, [=](Tile& x) { Noisy(x, light, 70, 0.25f); }, "light skin"},
+      {"skin_tan", 1, 5, [=](Tile& x) { Noisy(x, tan, 71, 0.25f); }, "tanned skin"},
+      {"skin_dark", 2, 5, [=](Tile& x) { Noisy(x, dark, 72, 0.25f); }, "dark skin"},
+      {"face_light", 3, 5, [=](Tile& x) { face(x, light, 73, Hex(0x2a1d14), Hex(0xa35a4a)); }, "a face on light skin"},
+      {"face_tan", 4, 5, [=](Tile& x) { face(x, tan, 74, Hex(0x1d140e), Hex(0x8a4634)); }, "a face on tanned skin"},
+      {"face_dark", 5, 5, [=](Tile& x) { face(x, dark, 75, Hex(0x120c08), Hex(0x4a2a20)); }, "a face on dark skin"},
+      {"hair_brown", 6, 5, [](Tile& x) { Noisy(x, Pal({0x4a2e18, 0x563620, 0x633f26}), 76); }, "brown hair"},
+      {"hair_blond", 7, 5, [](Tile& x) { Noisy(x, Pal({0xc9a24a, 0xd6b058, 0xe2bf68}), 77); }, "blond hair"},
+      {"denim", 8, 5, [](Tile& x) { Wool(x, 78, Hex(0x3b5578)); }, "blue denim"},
+      {"rubber", 9, 5, [](Tile& x) {
+         Noisy(x, Pal({0x1c1c1e, 0x232326, 0x2a2a2e}), 79, 0.3f);
+         for (int y = 0; y < kTile; y += 4)
+           for (int i = 0; i < kTile; ++i) Put(x, i, y, Hex(0x111113));
+       }, "black tyre rubber with tread grooves"},
+      {"steel", 10, 5, [](Tile& x) { Noisy(x, Pal({0x8d939a, 0x979da4, 0xa2a8ae, 0xadb2b8}), 80, 0.3f); }, "brushed grey steel"},
+      {"paint_red", 11, 5, [](Tile& x) {
+         Noisy(x, Pal({0xa8241c, 0xb42a20, 0xbf3125}), 81, 0.2f);
+         for (int c : {2, 13}) Put(x, c, 2, Hex(0x6e1812)), Put(x, c, 13, Hex(0x6e1812));
+       }, "red painted metal with rivets"},
+      {"terracotta", 12, 5, [](Tile& x) { Noisy(x, Pal({0xa8552f, 0xb35e35, 0xbe683c, 0xc87344}), 82, 0.35f); }, "terracotta of a plant pot"},
+      {"potting_soil", 13, 5, [](Tile& x) { Noisy(x, Pal({0x2e1f14, 0x3a281a, 0x463120}), 83, 0.6f); }, "dark soil in a pot"},
+  };
+  t.insert(t.end(), objects.begin(), objects.end());
   return t;
 }
 

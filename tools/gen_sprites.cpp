@@ -115,7 +115,10 @@ Sdf Shift(Sdf a, V2 o) {
 struct Image {
   std::vector<float> px = std::vector<float>(kSize * kSize * 4, 0.f);  // straight alpha, 0..1
   // Paints the shape in colour (grey level g, alpha a) over what is there.
-  void Fill(const Sdf& s, float g, float a) {
+  void Fill(const Sdf& s, float g, float a) { Paint(s, g, g, g, a); }
+  // The same in colour (r, g, b), for the object icons.
+  void Paint(const Sdf& s, float r, float g, float b, float a) {
+    const float rgb[3] = {r, g, b};
     for (int y = 0; y < kSize; ++y)
       for (int x = 0; x < kSize; ++x) {
         float cov = std::clamp(0.5f - s({x + 0.5f, y + 0.5f}), 0.f, 1.f);
@@ -123,7 +126,7 @@ struct Image {
         if (sa <= 0) continue;
         float* d = &px[(y * kSize + x) * 4];
         float oa = sa + d[3] * (1 - sa);
-        for (int k = 0; k < 3; ++k) d[k] = (g * sa + d[k] * d[3] * (1 - sa)) / oa;
+        for (int k = 0; k < 3; ++k) d[k] = (rgb[k] * sa + d[k] * d[3] * (1 - sa)) / oa;
         d[3] = oa;
       }
   }
@@ -219,6 +222,54 @@ Sdf Cube(V2 c, float s, float th) {
                 Capsule(c, bot, th)});
 }
 
+// ---------------------------------------------------------------- object icons
+
+// Colour from 0xRRGGBB.
+struct Rgb {
+  float r, g, b;
+};
+Rgb C(unsigned hex) { return {((hex >> 16) & 255) / 255.f, ((hex >> 8) & 255) / 255.f, (hex & 255) / 255.f}; }
+Rgb Dim(Rgb c, float k) { return {c.r * k, c.g * k, c.b * k}; }
+
+// An inventory icon of an object: shapes in colour over a soft dark halo of their union, so
+// they read on any slot. Drawn front on, y down (128 is the bottom edge).
+struct IconPainter {
+  Image& im;
+  std::vector<std::pair<Sdf, Rgb>> parts;
+  IconPainter& Add(Sdf s, Rgb c) {
+    parts.push_back({std::move(s), c});
+    return *this;
+  }
+  void Draw() {
+    std::vector<Sdf> all;
+    for (auto& p : parts) all.push_back(p.first);
+    Sdf u = Union(all);
+    im.Fill(Grow(u, 5), 0.0f, 0.18f);
+    im.Fill(Grow(u, 2.5f), 0.0f, 0.35f);
+    for (auto& [sh, c] : parts) im.Paint(sh, c.r, c.g, c.b, 1.0f);
+  }
+};
+Sdf Rect(float x0, float y0, float x1, float y1, float r = 2) {
+  return RoundBox({(x0 + x1) / 2, (y0 + y1) / 2}, {(x1 - x0) / 2, (y1 - y0) / 2}, r);
+}
+
+// A villager: legs, shirt, head with eyes, and a hat by `hat` (0 straw, 1 helmet, 2 baker's).
+void Person(Image& im, Rgb skin, Rgb hair, Rgb shirt, Rgb trousers, Rgb hat_colour, int hat) {
+  IconPainter p{im, {}};
+  p.Add(Rect(48, 84, 62, 122), trousers).Add(Rect(66, 84, 80, 122), trousers);
+  p.Add(Rect(42, 48, 86, 88, 4), shirt);
+  p.Add(Rect(32, 50, 42, 84), shirt).Add(Rect(86, 50, 96, 84), shirt);
+  p.Add(Rect(32, 84, 42, 92), skin).Add(Rect(86, 84, 96, 92), skin);
+  p.Add(Rect(46, 14, 82, 48, 3), skin);
+  p.Add(Rect(46, 12, 82, 22, 3), hair);
+  p.Add(Rect(53, 28, 58, 33, 1), C(0x1c120c)).Add(Rect(70, 28, 75, 33, 1), C(0x1c120c));
+  p.Add(Rect(58, 39, 70, 41, 1), Dim(skin, 0.7f));
+  if (hat == 0) p.Add(Rect(30, 10, 98, 16, 2), hat_colour).Add(Rect(46, 0, 82, 12, 3), hat_colour);
+  if (hat == 1) p.Add(Rect(42, 4, 86, 18, 6), hat_colour).Add(Circle({64, 12}, 5), C(0xfff3a0));
+  if (hat == 2) p.Add(Rect(48, 0, 80, 16, 4), hat_colour).Add(Rect(44, 10, 84, 16, 2), hat_colour);
+  p.Draw();
+}
+
 struct Sprite {
   std::string file;
   std::string looks;
@@ -308,6 +359,89 @@ std::vector<Sprite> Sprites() {
          RoundButton(im);
          Icon(im, Union({Capsule({40, 44}, {88, 44}, 6), Capsule({40, 64}, {88, 64}, 6), Capsule({40, 84}, {88, 84}, 6)}));
        }},
+      {"obj_crate", "inventory icon: a wooden crate with dark corner posts", [](Image& im) {
+         IconPainter p{im, {}};
+         p.Add(Rect(22, 30, 106, 114), C(0xb07f49));
+         for (float y : {50.f, 72.f, 94.f}) p.Add(Rect(24, y, 104, y + 3, 0), C(0x7a5430));
+         p.Add(Rect(18, 26, 30, 118), C(0x5a3a22)).Add(Rect(98, 26, 110, 118), C(0x5a3a22));
+         p.Add(Rect(18, 26, 110, 36), C(0x5a3a22)).Add(Rect(18, 108, 110, 118), C(0x5a3a22));
+         p.Draw();
+       }},
+      {"obj_barrel", "inventory icon: a pale wooden barrel with two steel bands", [](Image& im) {
+         IconPainter p{im, {}};
+         p.Add(RoundBox({64, 68}, {34, 50}, 14), C(0xd8c596));
+         for (float x : {44.f, 64.f, 84.f}) p.Add(Rect(x - 1, 22, x + 1, 114, 0), C(0xa8956a));
+         p.Add(Rect(28, 36, 100, 44, 2), C(0x9aa0a6)).Add(Rect(28, 92, 100, 100, 2), C(0x9aa0a6));
+         p.Draw();
+       }},
+      {"obj_plant_pot", "inventory icon: a terracotta pot with a leafy bush", [](Image& im) {
+         IconPainter p{im, {}};
+         p.Add(Poly({{38, 76}, {90, 76}, {82, 120}, {46, 120}}, 2), C(0xbe683c));
+         p.Add(Rect(32, 70, 96, 80, 2), C(0xa8552f));
+         p.Add(Circle({64, 44}, 30), C(0x2f7a30)).Add(Circle({44, 56}, 18), C(0x3b8c38)).Add(Circle({86, 54}, 18), C(0x5e9e2d));
+         p.Draw();
+       }},
+      {"obj_floor_lamp", "inventory icon: a floor lamp, a warm shade on a steel pole", [](Image& im) {
+         IconPainter p{im, {}};
+         p.Add(Rect(40, 114, 88, 122, 3), C(0x8d939a)).Add(Rect(61, 40, 67, 116, 1), C(0xa2a8ae));
+         p.Add(Poly({{46, 8}, {82, 8}, {96, 46}, {32, 46}}, 2), C(0xf2d27a));
+         p.Draw();
+       }},
+      {"obj_armchair", "inventory icon: a red armchair", [](Image& im) {
+         IconPainter p{im, {}};
+         p.Add(Rect(30, 20, 98, 80, 8), C(0xa82e28)).Add(Rect(20, 56, 40, 104, 6), C(0xc03a30));
+         p.Add(Rect(88, 56, 108, 104, 6), C(0xc03a30)).Add(Rect(34, 74, 94, 100, 4), C(0xc8463a));
+         p.Add(Rect(24, 104, 32, 118, 1), C(0x5a3a22)).Add(Rect(96, 104, 104, 118, 1), C(0x5a3a22));
+         p.Draw();
+       }},
+      {"obj_bench", "inventory icon: a long wooden bench", [](Image& im) {
+         IconPainter p{im, {}};
+         p.Add(Rect(8, 62, 120, 74, 2), C(0xb07f49));
+         p.Add(Rect(18, 74, 30, 112, 1), C(0x5a3a22)).Add(Rect(98, 74, 110, 112, 1), C(0x5a3a22));
+         p.Add(Rect(26, 90, 102, 96, 1), C(0x5a3a22));
+         p.Draw();
+       }},
+      {"obj_bookcase", "inventory icon: a tall bookcase full of coloured books", [](Image& im) {
+         IconPainter p{im, {}};
+         p.Add(Rect(30, 6, 98, 122, 3), C(0x7a5430));
+         const unsigned spines[] = {0x9a2e28, 0x2e5596, 0x2f6e3d, 0xc9a24a, 0x7b2bad, 0x9a2e28};
+         for (int row = 0; row < 3; ++row)
+           for (int i = 0; i < 6; ++i) {
+             float x = 36 + i * 9.6f, y = 12 + row * 37;
+             p.Add(Rect(x, y + (i % 3), x + 7, y + 30, 0.5f), C(spines[(i + row) % 6]));
+           }
+         p.Draw();
+       }},
+      {"obj_dining_table", "inventory icon: a dark wooden table", [](Image& im) {
+         IconPainter p{im, {}};
+         p.Add(Rect(10, 44, 118, 56, 2), C(0x6e4a2c));
+         p.Add(Rect(18, 56, 28, 116, 1), C(0x553720)).Add(Rect(100, 56, 110, 116, 1), C(0x553720));
+         p.Draw();
+       }},
+      {"obj_stool", "inventory icon: a wooden stool with a cyan cushion", [](Image& im) {
+         IconPainter p{im, {}};
+         p.Add(Rect(34, 50, 94, 62, 3), C(0x179ba0));
+         p.Add(Rect(38, 62, 46, 116, 1), C(0xb37f49)).Add(Rect(82, 62, 90, 116, 1), C(0xb37f49));
+         p.Add(Rect(42, 92, 86, 97, 1), C(0xb37f49));
+         p.Draw();
+       }},
+      {"obj_farmer", "inventory icon: the farmer, red shirt, denim, straw hat", [](Image& im) {
+         Person(im, C(0xc99466), C(0x563620), C(0xb02e26), C(0x3b5578), C(0xf4c927), 0);
+       }},
+      {"obj_miner", "inventory icon: the miner, grey shirt, orange helmet with a lamp", [](Image& im) {
+         Person(im, C(0xedc19f), C(0xd6b058), C(0x6f7477), C(0x25262b), C(0xe8741c), 1);
+       }},
+      {"obj_baker", "inventory icon: the baker, blue shirt, tall white hat", [](Image& im) {
+         Person(im, C(0x775137), C(0x25262b), C(0x35399d), C(0x6f7477), C(0xe9ecec), 2);
+       }},
+      {"obj_tractor", "inventory icon: a small red tractor, big wheel at the back", [](Image& im) {
+         IconPainter p{im, {}};
+         p.Add(Rect(34, 56, 112, 88, 3), C(0xb42a20)).Add(Rect(70, 40, 112, 60, 3), C(0xbf3125));
+         p.Add(Rect(96, 16, 102, 42, 1), C(0x979da4)).Add(Rect(30, 30, 40, 60, 2), C(0x25262b));
+         p.Add(Circle({40, 92}, 28), C(0x232326)).Add(Circle({40, 92}, 11), C(0xa2a8ae));
+         p.Add(Circle({100, 104}, 17), C(0x232326)).Add(Circle({100, 104}, 7), C(0xa2a8ae));
+         p.Draw();
+       }},
       {"crosshair", "small white cross with a dark outline, centred", [](Image& im) {
          Sdf cross = Minus(Union({RoundBox(kC, {34, 5}, 2), RoundBox(kC, {5, 34}, 2)}), Circle(kC, 0));
          im.Fill(Grow(cross, 4), 0.f, 0.55f);
@@ -327,7 +461,8 @@ int main(int argc, char** argv) {
       "128 x 128 px, white and grey on transparent ground so the canvas can tint them; drawn\n"
       "anti-aliased by `tools/gen_sprites.cpp` (edit it and run it again rather than editing\n"
       "the images). `button` and `panel` stretch as 9-slices with a 32 px border on every side.\n"
-      "The steering buttons and the toggles have a `_pressed` twin: held down, or switched on.\n\n"
+      "The steering buttons and the toggles have a `_pressed` twin: held down, or switched on.\n"
+      "The `obj_*` icons of the free-standing objects are in colour; the canvas shows them untinted.\n\n"
       "| file | looks like |\n|---|---|\n";
   int written = 0;
   for (const Sprite& s : Sprites()) {

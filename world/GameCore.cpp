@@ -1,6 +1,8 @@
 #include "world/GameCore.h"
 
 #include "editing/AddDelCubes.h"
+#include "persistence/Saves.h"
+#include "persistence/Structures.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/ActionArgs.h"
 #include "platform/services/Application.h"
@@ -91,24 +93,21 @@ void GameCore::StartEmpty() {
 void GameCore::StartWithStructures() {
   flat_center = true;
   EraseWorld();
-  // The shipped structures are not part of this build yet: the world starts on the flat
-  // centre, and the player is told.
-  ShowMessage("no structures in this version");
+  if (auto* s = gameObject()->GetComponent<Structures>()) s->AddStructure();
   GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
 }
 
 void GameCore::StartWithCubesBuilder() {
   flat_center = true;
   EraseWorld();
-  ShowMessage("no builder structure in this version");
+  if (auto* s = gameObject()->GetComponent<Structures>()) s->AddCubesBuilder();
   GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
 }
 
 void GameCore::StartGameFromSave() {
   flat_center = false;
   EraseWorld();
-  // Saved worlds are not part of this build yet; the previous seed stays.
-  ShowMessage("no saved world to load");
+  if (auto* s = gameObject()->GetComponent<Saves>()) s->LoadData();
   Log::Write("seed: " + FormatInt(seed));
   GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
 }
@@ -144,10 +143,23 @@ void GameCore::DelPrefs() {
 void GameCore::Quit() { Application::Quit(); }
 
 void GameCore::SaveToPersistent() {
-  // Saved worlds are not part of this build yet.
-  ShowMessage("saving is not available yet");
+  if (auto* s = gameObject()->GetComponent<Saves>()) s->SaveData(Paths::PersistentDataPath());
 }
 
-void GameCore::SaveEdit() { ShowMessage("saving is not available yet"); }
+void GameCore::SaveEdit() {
+  // A development save, beside the shipped structures of the source tree; players' builds
+  // have no such folder and no such button.
+  if (!Application::isEditor()) {
+    Log::Write("saving to the assets is for development builds only");
+    return;
+  }
+  const std::string folder = std::string(BY_SOURCE_DIR) + "/assets/structures/edit";
+  std::string err;
+  if (!Files::MakeDirs(folder, &err)) {
+    Log::Write(err);
+    return;
+  }
+  if (auto* s = gameObject()->GetComponent<Saves>()) s->SaveData(folder);
+}
 
 }  // namespace by

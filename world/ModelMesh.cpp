@@ -128,4 +128,85 @@ std::vector<std::shared_ptr<Mesh>> LoadSingleBlockMeshes(const std::string& fold
   return out;
 }
 
+bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::string* error) {
+  out.clear();
+  std::vector<ModelPart> parts;
+  // Each part's records, and the file line of each of them for the errors.
+  struct Body {
+    std::string text;
+    std::vector<int> lines;
+  };
+  std::vector<Body> bodies;
+  std::string_view all(text);
+  int line_no = 0;
+  auto fail = [&](const std::string& why) {
+    if (error) {
+      *error = "line ";
+      error->append(std::to_string(line_no)).append(": ").append(why);
+    }
+    return false;
+  };
+  size_t start = 0;
+  while (start < all.size()) {
+    size_t end = all.find('\n', start);
+    if (end == std::string_view::npos) end = all.size();
+    std::string_view line = all.substr(start, end - start);
+    start = end + 1;
+    ++line_no;
+    auto w = Words(line);
+    if (w.empty() || w[0][0] == '#') continue;
+    if (w[0] == "part") {
+      if (w.size() != 6) return fail("a part needs NAME PARENT X Y Z");
+      ModelPart p;
+      p.name = std::string(w[1]);
+      bool known = w[2] == "-";
+      for (const ModelPart& q : parts) {
+        if (q.name == p.name) return fail(Quoted(w[1], " is already a part"));
+        known = known || q.name == w[2];
+      }
+      if (!known) return fail(Quoted(w[2], " is no earlier part"));
+      if (w[2] != "-") p.parent = std::string(w[2]);
+      for (int i = 0; i < 3; ++i)
+        if (!ToFloat(w[3 + i], p.position[i])) return fail(Quoted(w[3 + i], " is not a number"));
+      parts.push_back(std::move(p));
+      bodies.emplace_back();
+      continue;
+    }
+    if (parts.empty()) return fail("records before the first part");
+    bodies.back().text.append(line).append("\n");
+    bodies.back().lines.push_back(line_no);
+  }
+  if (parts.empty()) {
+    if (error) *error = "no parts";
+    return false;
+  }
+  for (size_t i = 0; i < parts.size(); ++i) {
+    parts[i].mesh = std::make_shared<Mesh>();
+    std::string why;
+    if (ParseModelMesh(bodies[i].text, *parts[i].mesh, &why)) continue;
+    // "line K: ..." counts the part's own records: name the file's line instead.
+    int k = 0;
+    if (why.rfind("line ", 0) == 0 && ToInt(std::string_view(why).substr(5, why.find(':') - 5), k) && k >= 1 &&
+        static_cast<size_t>(k) <= bodies[i].lines.size())
+      why = "line " + std::to_string(bodies[i].lines[static_cast<size_t>(k) - 1]) + why.substr(why.find(':'));
+    if (error) *error = "part " + parts[i].name + ", " + why;
+    return false;
+  }
+  out = std::move(parts);
+  return true;
+}
+
+bool LoadModelParts(const std::string& relative, std::vector<ModelPart>& out, std::string* error) {
+  std::string text, why;
+  if (!Assets::ReadText(relative, text, &why)) {
+    if (error) *error = why;
+    return false;
+  }
+  if (!ParseModelParts(text, out, &why)) {
+    if (error) *error = relative + " " + why;
+    return false;
+  }
+  return true;
+}
+
 }  // namespace by

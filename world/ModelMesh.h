@@ -6,6 +6,12 @@
 //                  cell) and its texture coordinates in the block atlas
 //   t A B C        a triangle of 0-based vertex indexes, visible side where
 //                  (B - A) x (C - A) points
+//
+// A model of parts (assets/models/objects/*.txt: objects, NPCs, vehicles) adds one record
+// that starts each part; the v and t records after it are that part's, in its own frame
+// (y up, +z forward, the origin at its pivot), with indexes counted within the part:
+//   part NAME PARENT X Y Z   PARENT is an earlier part's name, or "-" for the model's root;
+//                            X Y Z is the pivot's place in the parent's frame
 #pragma once
 
 #include <memory>
@@ -26,5 +32,18 @@ std::shared_ptr<Mesh> LoadModelMesh(const std::string& relative, std::string* er
 // under the assets folder; a model that fails is logged and left null, so its blocks show
 // only their invisible box.
 std::vector<std::shared_ptr<Mesh>> LoadSingleBlockMeshes(const std::string& folder = "models");
+
+// One part of a model of parts.
+struct ModelPart {
+  std::string name;
+  std::string parent;  // "" for the model's root
+  Vector3 position{0.0f};
+  std::shared_ptr<Mesh> mesh;
+};
+// Parses a model of parts into `out`, parents before their children. On a bad line, false
+// with the line number and the reason in `error`; `out` is left empty.
+bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::string* error);
+// Reads and parses a shipped model of parts, `relative` to the assets folder.
+bool LoadModelParts(const std::string& relative, std::vector<ModelPart>& out, std::string* error);
 
 }  // namespace by

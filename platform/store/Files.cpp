@@ -211,6 +211,27 @@ bool Files::Copy(const std::string& from, const std::string& to, std::string* er
   return WriteAllTextAtomic(to, data, err);
 }
 
+bool Files::KeepCopy(const std::string& from, const std::string& to, std::string* err) {
+  if (!Exists(from)) return Fail(err, from, "cannot keep a copy", ENOENT);
+  const std::string folder = FolderOf(to);
+  // A unique free name beside the target (the temporary-file pattern of the atomic write),
+  // linked to `from` and then renamed over `to`.
+  std::string tmp = folder + "/." + BaseName(to) + ".tmp-XXXXXX";
+  int fd = ::mkostemp(tmp.data(), O_CLOEXEC);
+  if (fd < 0) return Fail(err, to, "cannot create temporary file", errno);
+  ::close(fd);
+  ::unlink(tmp.c_str());
+  if (::link(from.c_str(), tmp.c_str()) != 0) return Copy(from, to, err);  // no links here
+  if (::rename(tmp.c_str(), to.c_str()) != 0) {
+    int e = errno;
+    ::unlink(tmp.c_str());
+    return Fail(err, to, "cannot replace the file", e);
+  }
+  int error = 0;
+  if (!SyncFolder(folder, error)) return Fail(err, to, "written, but the folder flush failed", error);
+  return true;
+}
+
 bool Files::Remove(const std::string& path, std::string* err) {
   if (::unlink(path.c_str()) == 0 || errno == ENOENT) return true;
   return Fail(err, path, "cannot remove", errno);

@@ -41,6 +41,11 @@ class Files {
   static bool DirExists(const std::string& path);
   // Copies the bytes of `from` over `to` with an atomic write.
   static bool Copy(const std::string& from, const std::string& to, std::string* err = nullptr);
+  // Makes `to` the file `from` is now, replacing `to` atomically. Where the folder allows it
+  // `to` becomes a second name of the same bytes (a hard link), so keeping the previous
+  // generation of a save needs no room on a full disk; elsewhere it is an atomic Copy.
+  // NOTE: a later atomic write of `from` leaves `to` as it was (the write makes a new file).
+  static bool KeepCopy(const std::string& from, const std::string& to, std::string* err = nullptr);
   // Removes a file; a file that is already gone is not an error.
   static bool Remove(const std::string& path, std::string* err = nullptr);
   // Creates the folder and any missing parents; an existing folder is fine.

@@ -7,9 +7,9 @@ BIN="$1"
 OUT="${BY_E2E_OUT:-$(mktemp -d)}"
 [ -n "${BY_E2E_OUT:-}" ] || trap 'rm -rf "$OUT"' EXIT
 cat > "$OUT/run.script" <<'SCRIPT'
-wait-for btn_structures
-# the structure world starts on the flat centre
-tap btn_structures
+wait-for btn_load
+# a saved flat world: the flat centre, the player above its middle facing north
+tap btn_load
 wait 2.5
 dump d0.json
 hold w
@@ -51,12 +51,16 @@ frames 5
 screenshot s5_flying.png
 dump d5.json
 SCRIPT
+mkdir -p "$OUT/data"
+printf '1 1 18 2\n0.5 19 0.5 0 0 0 1 0 0 0 1\n' > "$OUT/data/obdata.txt"
+: > "$OUT/data/npcdata.txt"
 "$BIN" --headless --random-seed 2 --script "$OUT/run.script" --data-dir "$OUT/data" --shots-dir "$OUT" 2>"$OUT/log"
 python3 - "$OUT" <<'PY'
 import json, os, sys
 out = sys.argv[1]
 d = [json.load(open(os.path.join(out, "d%d.json" % i))) for i in range(6)]
 pos = lambda i: d[i]["player"]["position"]
+assert d[0]["changes"] == [] and d[0]["settings"]["flat_center"], "the flat world loaded"
 assert d[0]["player"]["grounded"], "standing after the drop"
 assert pos(1)[2] - pos(0)[2] > 1.0, ("walked forward", pos(0), pos(1))
 ch = d[2]["changes"]

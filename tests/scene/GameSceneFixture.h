@@ -12,7 +12,11 @@
 #include <vector>
 
 #include "editing/AddDelCubes.h"
+#include "editing/ObjectManager.h"
+#include "editing/SingleBlocks.h"
+#include "persistence/Structures.h"
 #include "platform/Engine.h"
+#include "platform/audio/AudioService.h"
 #include "platform/input/Input.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Runtime.h"
@@ -101,6 +105,16 @@ class GameSceneTest : public ::testing::Test {
   void StartEmptyWorld() {
     std::string err;
     ASSERT_TRUE(RT().CallAction("Game", "StartEmpty", "", &err)) << err;
+  }
+  // A world on the bare flat centre: the structure mode with no shipped structure set.
+  void StartFlatWorld() {
+    if (auto* st = core->gameObject()->GetComponent<Structures>()) {
+      st->qef_u_data_file = {};
+      st->changes_data_file = {};
+      st->npc_data_file = {};
+    }
+    std::string err;
+    ASSERT_TRUE(RT().CallAction("Game", "StartWithStructures", "", &err)) << err;
   }
   void PressKey(KeyCode k) {
     Input::InjectKey(k, true);

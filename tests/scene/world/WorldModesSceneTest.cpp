@@ -68,11 +68,12 @@ TEST_F(WorldModesSceneTest, EveryModeErasesTheOldWorldAtOnceAndChunksComeBackAro
     const char* mode;
     bool flat_after;
     bool player_moved;  // to the empty world's start point
+    bool structure;     // the log holds the shipped structure afterwards
   };
-  const Case cases[] = {{"StartEmpty", false, true},
-                        {"StartWithStructures", true, false},
-                        {"StartWithCubesBuilder", true, false},
-                        {"StartGameFromSave", false, false}};
+  const Case cases[] = {{"StartEmpty", false, true, false},
+                        {"StartWithStructures", true, false, true},
+                        {"StartWithCubesBuilder", true, false, true},
+                        {"StartGameFromSave", false, false, false}};
   // A small circle (the player's chunk and its four neighbours) keeps the test quick.
   streamer->spawn_pace_secs = 0.0f;
   streamer->chunks_by_chunks = 3;
@@ -94,12 +95,20 @@ TEST_F(WorldModesSceneTest, EveryModeErasesTheOldWorldAtOnceAndChunksComeBackAro
     // Gone before the next frame, not at its end.
     EXPECT_TRUE(RT().FindGameObjectsWithTag("Chunk").empty());
     EXPECT_TRUE(RT().FindGameObjectsWithTag("NPC").empty());
-    EXPECT_EQ(edits->changes.size(), 0u);
+    if (c.structure) {
+      EXPECT_GT(edits->changes.size(), 100u);
+      for (const Change& e : edits->changes) EXPECT_FALSE(SameCell(e.pos, Vector3(1, 30, 2)) && SameChunk(e.chunk, Vector2(0, 0)));
+    } else {
+      EXPECT_EQ(edits->changes.size(), 0u);
+    }
     EXPECT_TRUE(streamer->need_refresh);
     EXPECT_EQ(GlobalVars::gamestate, GlobalVars::GAME_RUNNING);
     EXPECT_EQ(core->flat_center, c.flat_after);
     if (std::string(c.mode) == "StartGameFromSave") {
       EXPECT_TRUE(Log::Contains("seed: " + std::to_string(old_seed)));
+      // No saved world in the fresh data folder.
+      EXPECT_TRUE(Log::Contains("load error"));
+      EXPECT_TRUE(Log::Contains("objects load error"));
     }
     const Vector3 p = player->transform.position();
     EXPECT_EQ(Vector2(p.x, p.z), c.player_moved ? Vector2(0, 0) : Vector2(60, -30));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <string>
 
@@ -118,4 +119,69 @@ TEST(ModelMesh, DamagedFilesReadWholeOrNotAtAll) {
     }
   }
   EXPECT_GT(read, 0);  // some damage is harmless (a changed digit)
+}
+
+TEST(ModelParts, ReadsPartsWithTheirParentsAndPivots) {
+  const std::string text =
+      "# two parts\n"
+      "part body - 0 0.8 0\n"
+      "v 0 0 0 0.1 0.1\nv 1 0 0 0.2 0.1\nv 0 1 0 0.1 0.2\nt 0 1 2\n"
+      "part arm_l body -0.3 0.5 0\n"
+      "v 0 0 0 0.1 0.1\nv 0 -1 0 0.2 0.1\nv 0 0 1 0.1 0.2\nt 0 1 2\n";
+  std::vector<ModelPart> parts;
+  std::string err;
+  ASSERT_TRUE(ParseModelParts(text, parts, &err)) << err;
+  ASSERT_EQ(parts.size(), 2u);
+  EXPECT_EQ(parts[0].name, "body");
+  EXPECT_EQ(parts[0].parent, "");
+  EXPECT_EQ(parts[0].position, Vector3(0, 0.8f, 0));
+  EXPECT_EQ(parts[1].parent, "body");
+  EXPECT_EQ(parts[1].position, Vector3(-0.3f, 0.5f, 0));
+  // Each part's indexes count within the part.
+  EXPECT_EQ(parts[1].mesh->triangles, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(parts[1].mesh->bounds.min, Vector3(0, -1, 0));
+
+  struct {
+    const char* text;
+    const char* error;
+  } bad[] = {
+      {"v 0 0 0 0 0\n", "line 1: records before the first part"},
+      {"part a - 0 0\n", "line 1: a part needs NAME PARENT X Y Z"},
+      {"part a - 0 0 0\npart a - 0 0 0\n", "line 2: 'a' is already a part"},
+      {"part a b 0 0 0\n", "line 1: 'b' is no earlier part"},
+      {"part a - 0 x 0\n", "line 1: 'x' is not a number"},
+      {"part a - 0 0 0\nv 0 0 0 0 0\nt 0 0 3\n", "part a, triangle index 3 past the last vertex"},
+      {"part a - 0 0 0\npart b a 0 0 0\n# b's\nv 0 0 0 0\n", "part b, line 4: a vertex needs x y z u v"},
+      {"# nothing\n", "no parts"},
+  };
+  for (const auto& c : bad) {
+    err.clear();
+    EXPECT_FALSE(ParseModelParts(c.text, parts, &err)) << c.text;
+    EXPECT_EQ(err, c.error) << c.text;
+    EXPECT_TRUE(parts.empty());
+  }
+}
+
+TEST(ModelParts, ShippedCharactersHaveTheLimbsTheAnimatorSwingsAndTheTractorItsWheels) {
+  for (const char* name : {"farmer", "miner", "baker", "tractor", "crate", "barrel", "plant_pot", "floor_lamp",
+                           "armchair", "bench", "bookcase", "dining_table", "stool"}) {
+    SCOPED_TRACE(name);
+    std::vector<ModelPart> parts;
+    std::string err;
+    ASSERT_TRUE(LoadModelParts(std::string("models/objects/") + name + ".txt", parts, &err)) << err;
+    std::vector<std::string> names;
+    for (const ModelPart& p : parts) {
+      names.push_back(p.name);
+      EXPECT_GT(p.mesh->triangles.size(), 0u);
+      for (const Vector2& uv : p.mesh->uv) EXPECT_FALSE(uv.x < 1.0f / 16 && uv.y < 1.0f / 16) << "clear tile";
+    }
+    auto has = [&](const char* n) { return std::find(names.begin(), names.end(), n) != names.end(); };
+    const std::string n = name;
+    if (n == "farmer" || n == "miner" || n == "baker") {
+      for (const char* limb : {"leg_l", "leg_r", "arm_l", "arm_r", "body"}) EXPECT_TRUE(has(limb)) << limb;
+    }
+    if (n == "tractor") {
+      for (const char* w : {"wheel_fl", "wheel_fr", "wheel_rl", "wheel_rr"}) EXPECT_TRUE(has(w)) << w;
+    }
+  }
 }

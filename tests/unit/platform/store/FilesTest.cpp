@@ -156,6 +156,21 @@ TEST_F(FilesTest, CopyRemoveAndMakeDirs) {
   EXPECT_FALSE(err.empty());
 }
 
+TEST_F(FilesTest, KeptCopyStaysTheOldGenerationWhenTheFileIsWrittenAgain) {
+  const std::string f = dir / "world.txt", bak = dir / "world.txt.bak";
+  ASSERT_TRUE(Files::WriteAllTextAtomic(f, "first"));
+  ASSERT_TRUE(Files::WriteAllTextAtomic(bak, "older backup"));
+  ASSERT_TRUE(Files::KeepCopy(f, bak));
+  EXPECT_EQ(Read(bak), "first");
+  ASSERT_TRUE(Files::WriteAllTextAtomic(f, "second"));
+  EXPECT_EQ(Read(bak), "first");
+  EXPECT_EQ(Read(f), "second");
+  // Nothing to keep: the old backup stays and no temporary file is left.
+  EXPECT_FALSE(Files::KeepCopy(dir / "missing.txt", bak));
+  EXPECT_EQ(Read(bak), "first");
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"world.txt", "world.txt.bak"}));
+}
+
 TEST_F(FilesTest, DataDirReplacesBothFolders) {
   Paths::SetDataDir(dir / "data/");
   EXPECT_EQ(Paths::PersistentDataPath(), dir / "data");
