@@ -1,5 +1,6 @@
-// Speed of the terrain's noise: the 1250 Perlin samples one 25 x 25 chunk column takes (two
-// per cell). Terrain of a whole chunk has 30 us; the noise may use half of it.
+// Speed of the terrain's noise: the 625 Perlin samples of one 25 x 25 chunk (one per column,
+// at the game scene's detail scale, shifted by the seed as the terrain does). Terrain of a
+// whole chunk has 30 us; the noise may use half of it.
 #include <benchmark/benchmark.h>
 
 #include "bench/BudgetReport.h"
@@ -11,17 +12,18 @@
 
 namespace {
 
+constexpr float kDetailScale = 30.0f;  // the game scene's
+
 void BM_PerlinNoiseChunk(benchmark::State& state) {
   int chunk = 0;
   for (auto _ : state) {
     // Chunk origins and a seed shift the samples like the terrain does.
-    float ox = static_cast<float>((chunk % 7) * 25 + 48211), oz = static_cast<float>((chunk / 7 % 7) * 25 + 48211);
+    const int seed = 48211, ox = (chunk % 7) * 25, oz = (chunk / 7 % 7) * 25;
     float sum = 0;
-    for (int x = 0; x < 25; ++x)
-      for (int z = 0; z < 25; ++z) {
-        sum += by::PerlinNoise((ox + x) / 37.0f, (oz + z) / 37.0f);
-        sum += by::PerlinNoise((ox + x) / 11.0f, (oz + z) / 11.0f);
-      }
+    for (int z = 0; z < 25; ++z)
+      for (int x = 0; x < 25; ++x)
+        sum += by::PerlinNoise(static_cast<float>(ox + x + seed) / kDetailScale,
+                               static_cast<float>(seed + z + oz) / kDetailScale);
     benchmark::DoNotOptimize(sum);
     ++chunk;
   }

@@ -186,7 +186,8 @@ int main(int argc, char** argv) {
   World w;
   auto a = test::BuildTerrainChunkMesh(1), b = test::BuildTerrainChunkMesh(2);
   double shape = MedianMicros(101, [&](int i) { w.chunks[0]->SetMesh(i % 2 ? a : b); });
-  Budget("chunk_collision_shape", shape, 1000);
+  // Ready for rays and sweeps after a chunk is made or edited.
+  Budget("chunk_collision_shape", shape, 100);
   std::fflush(stdout);
   Runtime::Reset();
   return 0;

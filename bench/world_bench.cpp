@@ -1,5 +1,6 @@
-// Speed of the world core on a 25 x 100 x 25 terrain chunk of the default settings: terrain,
-// the three mesh passes, the change log's edit rule and replay, and the grid's memory.
+// Speed of the world core on a 25 x 100 x 25 terrain chunk of the game scene's world values:
+// terrain, the three mesh passes (one chunk, and two chunks of different sizes taking each
+// other's mesh buffers), replay of the change log into a chunk, and the grid's memory.
 // Prints one budget line per figure after the table. Never fails a run.
 #include <benchmark/benchmark.h>
 
@@ -13,8 +14,10 @@
 #include <string>
 
 #include "editing/AddDelCubes.h"
+#include "platform/physics/TriangleGridShape.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
+#include "scenes/Scenes.h"
 #include "world/Chunk.h"
 #include "world/GameCore.h"
 
@@ -34,6 +37,7 @@ struct World {
     core = game->AddComponent<GameCore>();
     core->uvfile.text = Catalogue();
     core->ParseUVTables();
+    SetGameWorldValues(core);
     core->seed = 4242;
     edits = game->AddComponent<AddDelCubes>();
   }
@@ -69,6 +73,28 @@ void BM_MeshChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_MeshChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
+// Two chunks whose meshes differ in size by about a third, rebuilt in turn: each takes
+// buffers the other has just given back. Time per rebuild.
+void BM_MeshChunksInTurn(benchmark::State& state) {
+  Chunk* a = W().NewChunk(-25, 50);
+  Chunk* b = W().NewChunk(250, -500);
+  // A floating checkerboard over part of b: about a third more quads than a.
+  for (int x = 0; x < 16; ++x)
+    for (int z = 0; z < 25; ++z)
+      if ((x + z) % 2) b->SetBlocks(x, 60, z, 3);
+  for (auto _ : state) {
+    a->RebuildMesh();
+    b->RebuildMesh();
+    benchmark::DoNotOptimize(b->main_mesh->vertices.data());
+  }
+  state.SetItemsProcessed(state.iterations() * 2);
+  state.counters["us_per_rebuild"] =
+      benchmark::Counter(static_cast<double>(state.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["triangles_a"] = static_cast<double>(a->main_mesh->triangles.size() / 3);
+  state.counters["triangles_b"] = static_cast<double>(b->main_mesh->triangles.size() / 3);
+}
+BENCHMARK(BM_MeshChunksInTurn)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
 // 100 000 entries in the log, 200 of them in this chunk: replay follows the 200.
 void BM_ReplayChunk(benchmark::State& state) {
   World& w = W();
@@ -93,14 +119,37 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks(&reporter);
   auto get = [&](const char* n) { return reporter.Median(n); };
   using by::bench::PrintBudget;
-  auto Budget = [](const char* name, double figure, const char* unit, double limit) {
-    PrintBudget(name, figure, unit, limit);
+  auto Budget = [](const char* name, double figure, const char* unit, double limit, int decimals = 1) {
+    PrintBudget(name, figure, unit, limit, decimals);
   };
   Chunk* c = W().NewChunk(0, 0);
   double cells = static_cast<double>(c->SizeX()) * c->SizeY() * c->SizeZ();
   if (get("BM_TerrainChunk") >= 0) Budget("terrain_chunk", get("BM_TerrainChunk"), "us", 30);
-  if (get("BM_MeshChunk") >= 0) Budget("mesh_chunk_three_passes", get("BM_MeshChunk"), "us", 100);
+  if (get("BM_MeshChunk") >= 0) Budget("mesh_chunk_three_passes", get("BM_MeshChunk"), "us", 50);
+  if (get("BM_MeshChunksInTurn") >= 0)
+    Budget("mesh_chunk_buffers_in_turn", get("BM_MeshChunksInTurn") / 2, "us", 50);
+  if (get("BM_ReplayChunk") >= 0) Budget("replay_chunk_log_100k", get("BM_ReplayChunk"), "us", 5, 2);
   Budget("chunk_grid_bytes_per_cell", static_cast<double>(c->GridBytes()) / cells, "B", 2);
+  {
+    // What a loaded chunk keeps on the CPU: its grid, its three meshes, its side-face list
+    // and drawn subset, and the collision shape built from the main mesh (GPU copies not
+    // counted).
+    Chunk* t = W().NewChunk(-25, 50);
+    auto mesh_bytes = [](const std::shared_ptr<Mesh>& m) -> double {
+      if (!m) return 0;
+      return static_cast<double>((m->vertices.capacity() + m->normals.capacity()) * sizeof(Vector3) +
+                                 m->uv.capacity() * sizeof(Vector2) + m->triangles.capacity() * sizeof(int) +
+                                 m->colors.capacity() * sizeof(Vector4) +
+                                 (m->hasDrawSubset() ? m->DrawTriangles().capacity() * sizeof(int) : 0));
+    };
+    TriangleGridShape shape(*t->main_mesh);
+    const double bytes = static_cast<double>(t->GridBytes()) + mesh_bytes(t->main_mesh) + mesh_bytes(t->water_mesh) +
+                         mesh_bytes(t->plant_mesh) + static_cast<double>(t->border_quads.capacity() * sizeof(BorderQuad)) +
+                         static_cast<double>(shape.MemoryBytes());
+    std::printf("loaded chunk: grid %zu B, main mesh %.0f B, collision shape %zu B\n", t->GridBytes(),
+                mesh_bytes(t->main_mesh), shape.MemoryBytes());
+    Budget("bytes_per_loaded_chunk", bytes / 1e6, "MB", 0.5, 2);
+  }
   benchmark::Shutdown();
   return 0;
 }

@@ -83,12 +83,14 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
 
   // Options along the bottom.
   const Vector4 grey{0.3f, 0.3f, 0.3f, 0.9f};
-  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-160, kEdge}, {300, 84}, "Shadows: on",
+  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-296, kEdge}, {280, 84}, "Shadows: on",
                              Act("Options", "ToggleShadows"), grey, 26);
   auto* tt = sh->gameObject()->AddComponent<SteeringButtonToggleText>();
   tt->text_released = "Shadows: on";
   tt->text_pressed = "Shadows: off";
-  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {160, kEdge}, {300, 84}, "Reset settings",
+  auto* vd = kit::TextButton("btn_view_distance", p, {0.5f, 0}, {0, kEdge}, {280, 84}, "View distance: 2",
+                             Act("Options", "CycleViewDistance"), grey, 26);
+  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {296, kEdge}, {280, 84}, "Reset settings",
                   Act("Game", "ResetPrefs"), grey, 26);
   // Development only, out of the players' way in the top corner.
   auto* se = kit::TextButton("btn_save_edit", p, {1, 1}, {-kEdge, -kEdge}, {220, 84}, "Save to assets",
@@ -99,6 +101,7 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   auto* o = opt->AddComponent<Options>();
   o->light = light;
   o->button_lights = sh->gameObject();
+  o->button_view_distance = vd->gameObject();
   *options_out = o;
 }
 

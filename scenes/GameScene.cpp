@@ -175,19 +175,9 @@ void BuildGameScene() {
   auto* core = game->AddComponent<GameCore>();
   Assets::Load("blocks/uvtable.txt", core->uvfile);
   core->seed = 0;
-  core->uvsize = 16;
-  core->chunk_x_size = core->chunk_z_size = kWorld.chunk_size;
-  core->chunk_y_size = 100;
+  SetGameWorldValues(core);
   core->player = player;
   core->message = message_tpl;
-  core->height_scale = kWorld.height_scale;
-  core->detail_scale = kWorld.detail_scale;
-  core->base_y = kWorld.base_y;
-  core->level_snow = kWorld.level_snow;
-  core->level_grass = kWorld.level_grass;
-  core->level_water = kWorld.level_water;
-  core->flat_center_size = kWorld.flat_center_size;
-  core->flat_center_height = kWorld.flat_center_height;
   auto* cm = game->AddComponent<ChunkManager>();
   cm->player = player;
   cm->chunk_prefab = chunk_tpl;
@@ -221,6 +211,20 @@ void BuildGameScene() {
   for (GameObject* root : RT().AllObjects())
     if (root->name == "Canvas" && !root->transform.parent())
       if (GameObject* load = FindDeep(&root->transform, "btn_load")) saves->load_buttons.push_back(load);
+}
+
+void SetGameWorldValues(GameCore* core) {
+  core->uvsize = 16;
+  core->chunk_x_size = core->chunk_z_size = kWorld.chunk_size;
+  core->chunk_y_size = 100;
+  core->height_scale = kWorld.height_scale;
+  core->detail_scale = kWorld.detail_scale;
+  core->base_y = kWorld.base_y;
+  core->level_snow = kWorld.level_snow;
+  core->level_grass = kWorld.level_grass;
+  core->level_water = kWorld.level_water;
+  core->flat_center_size = kWorld.flat_center_size;
+  core->flat_center_height = kWorld.flat_center_height;
 }
 
 }  // namespace by

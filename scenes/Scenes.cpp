@@ -50,6 +50,7 @@ void ResetGameStatics() {
   TouchArea::instance = nullptr;
   MyInput::my_steering_h = MyInput::my_steering_v = MyInput::my_steering_up_down = 0.0f;
   MyInput::jump = false;
+  Chunk::build_cost_secs = 0.0f;
 }
 
 }  // namespace by

@@ -6,6 +6,10 @@ void RegisterScenes();
 void BuildInitScene();
 void BuildGameScene();
 class Light;
+class GameCore;
+// The game scene's world values (chunk size, terrain heights and scales) put on a core: the
+// scene and the benchmarks measure the same world.
+void SetGameWorldValues(GameCore* core);
 class Image;
 // Builds the canvas; returns the crosshair the aim goes through.
 Image* BuildGameCanvas(Light* light);

@@ -4,6 +4,7 @@
 #include "platform/services/Json.h"
 #include "platform/ui/Text.h"
 #include "ui/ManageUI.h"
+#include "ui/Options.h"
 #include "ui/SmallControls.h"
 #include "world/GlobalVars.h"
 
@@ -16,6 +17,12 @@ void DumpUi(JsonWriter& j) {
     j.Key("curr_pnl").String(ui->curr_pnl);
     j.Key("prev_pnl").String(ui->prev_pnl);
     j.EndObject();
+  }
+  if (Options* o = FindObjectOfType<Options>()) {
+    // The option as chosen ("auto", or a radius in chunks) and the radius streamed now.
+    const int v = o->ViewDistance();
+    j.Key("view_distance").String(v == Options::VIEW_AUTO ? "auto" : std::to_string(v < 0 ? o->ViewRadius() : v));
+    j.Key("view_radius").Int(o->ViewRadius());
   }
   // On-screen messages are the fading texts.
   j.Key("messages").BeginArray();

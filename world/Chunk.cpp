@@ -1,8 +1,10 @@
 #include "world/Chunk.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <unordered_map>
 
 #include "editing/AddDelCubes.h"
 #include "editing/SingleBlocks.h"
@@ -26,9 +28,24 @@ inline float FloorFast(float v) {
 }
 }  // namespace
 
+namespace {
+// Started chunks by origin, so neighbours are found without a search by name. Entries are
+// handles: one whose object is gone (even without its destroy hook, as a runtime reset
+// does) resolves to nothing, and any entry is checked against its origin before use.
+std::unordered_map<uint64_t, Ref<Object>>& StartedChunks() {
+  static std::unordered_map<uint64_t, Ref<Object>> chunks;
+  return chunks;
+}
+uint64_t OriginKey(int x, int z) { return (static_cast<uint64_t>(static_cast<uint32_t>(x)) << 32) | static_cast<uint32_t>(z); }
+}  // namespace
+
 void Chunk::Start() {
+  const auto t0 = std::chrono::steady_clock::now();
   Vector3 p = transform()->position();
   StartAt(FloorToInt(p.x), FloorToInt(p.z));
+  const float took = std::chrono::duration<float>(std::chrono::steady_clock::now() - t0).count();
+  build_cost_secs = build_cost_secs <= 0.0f ? took : 0.75f * build_cost_secs + 0.25f * took;
+  build_secs_total += took;
 }
 
 void Chunk::StartAt(int x_origin, int z_origin) {
@@ -54,6 +71,7 @@ void Chunk::StartAt(int x_origin, int z_origin) {
   chunk_xyz_norm = Vector3(static_cast<float>(x_offset / size_x), 0.0f,
                            static_cast<float>(z_offset / size_z));
   CreateBlocks();
+  StartedChunks()[OriginKey(x_offset, z_offset)] = this;
   seed = core->seed;
   GenerateChunkData();
   RebuildMesh();
@@ -244,12 +262,84 @@ void Chunk::RebuildMesh() {
   in.uvtables = &GameCore::uvtables;
   in.uvsize = std::max(1, core->uvsize);
   if (SingleBlocks::instance) in.models = &SingleBlocks::instance->meshes;
+  sets_ = in.sets;
   ChunkMeshes built = ChunkMesher::Build(Grid(), in);
   main_mesh = std::move(built.main);
   water_mesh = std::move(built.water);
   plant_mesh = std::move(built.plants);
+  border_quads = std::move(built.border);
+  UpdateCoveredSides();
+  TellNeighbours(nullptr);
   ShowMeshes();
   if (on_meshes_built) on_meshes_built(*this);
+}
+
+// ---- sides covered by neighbours ----------------------------------------------------------
+
+
+Chunk* Chunk::At(int x, int z, const Chunk* except) {
+  auto& chunks = StartedChunks();
+  auto it = chunks.find(OriginKey(x, z));
+  if (it == chunks.end()) return nullptr;
+  Chunk* c = dynamic_cast<Chunk*>(it->second.get());
+  if (!c) {
+    chunks.erase(it);
+    return nullptr;
+  }
+  if (c == except || c->ids_.empty() || c->x_offset != x || c->z_offset != z || !c->gameObject() ||
+      !c->gameObject()->activeInHierarchy())
+    return nullptr;
+  return c;
+}
+
+void Chunk::TellNeighbours(const Chunk* gone) {
+  if (ids_.empty()) return;
+  for (auto [dx, dz] : {std::pair{-size_x, 0}, {size_x, 0}, {0, -size_z}, {0, size_z}})
+    if (Chunk* n = At(x_offset + dx, z_offset + dz, gone))
+      if (n != this && n->size_x == size_x && n->size_z == size_z) n->UpdateCoveredSides(gone);
+}
+
+void Chunk::OnDestroy() {
+  auto& chunks = StartedChunks();
+  auto it = chunks.find(OriginKey(x_offset, z_offset));
+  if (it != chunks.end() && it->second.get() == this) chunks.erase(it);
+  TellNeighbours(this);
+}
+
+void Chunk::UpdateCoveredSides(const Chunk* gone) {
+  if (!main_mesh) return;
+  int covered = 0;
+  MeshBuffer<int> drawn;
+  if (hide_covered_sides && sets_ && !border_quads.empty()) {
+    // The neighbour across each side face: -z, +z, +x, -x (faces 0, 1, 4, 5).
+    Chunk* across[6] = {At(x_offset, z_offset - size_z, gone), At(x_offset, z_offset + size_z, gone), nullptr,
+                        nullptr, At(x_offset + size_x, z_offset, gone), At(x_offset - size_x, z_offset, gone)};
+    for (Chunk*& n : across)
+      if (n && (n == this || n->size_x != size_x || n->size_z != size_z)) n = nullptr;
+    const MeshBuffer<int>& all = main_mesh->triangles;
+    size_t copied = 0;
+    for (const BorderQuad& q : border_quads) {
+      const Chunk* n = across[q.face];
+      if (!n) continue;
+      int x = q.along, z = q.along;
+      if (q.face == 0) z = size_z - 1;
+      if (q.face == 1) z = 0;
+      if (q.face == 4) x = 0;
+      if (q.face == 5) x = size_x - 1;
+      if (sets_->see_through[n->GetBlocks(x, q.y, z)]) continue;
+      if (q.first_index + 6 > all.size() || q.first_index < copied) continue;
+      if (drawn.empty()) drawn.reserve(all.size());
+      drawn.insert(drawn.end(), all.begin() + copied, all.begin() + q.first_index);
+      copied = q.first_index + 6;
+      ++covered;
+    }
+    if (covered) drawn.insert(drawn.end(), all.begin() + copied, all.end());
+  }
+  covered_side_faces = covered;
+  if (covered)
+    main_mesh->SetDrawSubset(std::move(drawn));
+  else
+    main_mesh->ClearDrawSubset();
 }
 
 // The main mesh is drawn on the chunk object and is its collision shape; water and plants

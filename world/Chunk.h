@@ -37,8 +37,26 @@ class Chunk : public BehaviourOf<Chunk> {
   // Called after every build, once the meshes are shown: for anything else that follows a
   // chunk's meshes (tests, tools).
   static inline std::function<void(Chunk&)> on_meshes_built;
+  // Faces on the chunk's sides that a loaded neighbour's cell covers (not see-through) are
+  // left out of what the main mesh draws; the collision mesh keeps them. Off for tests
+  // that compare pictures with and without.
+  static inline bool hide_covered_sides = true;
+  // The main mesh's opaque faces on the chunk's sides, from the last build.
+  std::vector<BorderQuad> border_quads;
+  // Works out again which side faces the neighbours cover now (after this chunk's build,
+  // a neighbour's build, or a neighbour going: `gone`) and sets the main mesh's drawn subset.
+  void UpdateCoveredSides(const Chunk* gone = nullptr);
+  // Side faces left out of the drawn main mesh now.
+  int covered_side_faces = 0;
+
+  // Recent seconds a chunk's start-up takes (terrain, replay, meshes, collider), averaged
+  // over the last few chunks; 0 before the first. The streamer sizes its steps by it.
+  static inline float build_cost_secs = 0.0f;
+  // Seconds of every chunk start-up so far (what streaming costs the frames).
+  static inline double build_secs_total = 0.0;
 
   void Start() override;
+  void OnDestroy() override;
   void RemapRefs(const std::unordered_map<const Object*, Object*>& copies) override;
 
   // Grid access; coordinates are cells in this chunk. Reads outside the grid give 0 and
@@ -86,6 +104,10 @@ class Chunk : public BehaviourOf<Chunk> {
 
  private:
   void ShowMeshes();
+  // The started chunk at origin (x, z), if any (not `except`).
+  static Chunk* At(int x, int z, const Chunk* except = nullptr);
+  void TellNeighbours(const Chunk* gone);
+  const MeshingSets* sets_ = nullptr;  // of the last build
   size_t Index(int x, int y, int z) const {
     return (static_cast<size_t>(x) * size_z + z) * size_y + y;
   }

@@ -5,6 +5,7 @@
 #include <string>
 #include <utility>
 
+#include "platform/render/Camera.h"
 #include "world/Chunk.h"
 #include "world/GameCore.h"
 #include "world/GlobalVars.h"
@@ -17,7 +18,52 @@ void ChunkManager::Start() {
     chunk_x_size = GameCore::instance->chunk_x_size;
     chunk_z_size = GameCore::instance->chunk_z_size;
   }
+  if (scene_radius < 0) scene_radius = DrawRadius();
   StartCoroutine(this, SpawnStep());
+}
+
+void ChunkManager::SetViewRadius(int radius) {
+  radius = std::clamp(radius, 0, 32);
+  if (scene_radius < 0) scene_radius = DrawRadius();
+  if (radius == DrawRadius()) return;
+  chunks_by_chunks = 2 * radius + 1;
+  need_refresh = true;
+}
+
+float ChunkManager::LoadedReach(int radius, float chunk) {
+  // The gap between the player's cell [0, 1]^2 and the nearest cell whose origin lies
+  // outside the circle, in chunk widths; the cells just beyond the circle are enough.
+  float best = 1e30f;
+  const int r2 = radius * radius;
+  for (int i = -radius - 1; i <= radius + 1; ++i)
+    for (int j = -radius - 1; j <= radius + 1; ++j) {
+      if (i * i + j * j <= r2) continue;
+      const float gx = static_cast<float>(std::max({0, i - 1, -i - 1}));
+      const float gz = static_cast<float>(std::max({0, j - 1, -j - 1}));
+      best = std::min(best, std::sqrt(gx * gx + gz * gz));
+    }
+  return best * chunk;
+}
+
+void ChunkManager::ApplyFog() {
+  const int R = DrawRadius();
+  Camera* cam = Camera::main();
+  if (!cam) return;
+  if (R != fog_radius) {
+    fog_radius = R;
+    // Just inside the loaded cells, from anywhere in the player's cell (fog goes by
+    // distance along the ground).
+    const float end = std::max(4.0f, LoadedReach(R, static_cast<float>(chunk_x_size)) - 0.5f);
+    cam->fog = true;
+    cam->fogEnd = end;
+    cam->fogStart = end * 0.5f;
+  }
+  // Geometry beyond the fog's end is fully fogged into the horizon colour, so the far
+  // plane sits there: the fog's end along the ground, and down to the world's floor or up
+  // to its top from the camera's height.
+  const float y = cam->gameObject() ? cam->gameObject()->transform.position().y : 0.0f;
+  const float rise = std::max(std::abs(y), std::abs(static_cast<float>(Chunk::GRID_HEIGHT) - y));
+  cam->farClipPlane = std::sqrt(cam->fogEnd * cam->fogEnd + rise * rise) + 1.0f;
 }
 
 void ChunkManager::OnApplicationQuit() {
@@ -26,6 +72,7 @@ void ChunkManager::OnApplicationQuit() {
 }
 
 void ChunkManager::Update() {
+  ApplyFog();
   if (GlobalVars::gamestate != GlobalVars::GAME_RUNNING) return;
   GameObject* p = player.get();
   if (!p) return;
@@ -83,16 +130,27 @@ void ChunkManager::Refresh() {
 
 Routine ChunkManager::SpawnStep() {
   while (keep_spawning) {
-    if (!chunk_spawn_list.empty()) {
+    // Within the scene's radius: one entry per step. Beyond it: as many chunks, nearest
+    // first, as the measured cost of a chunk (its terrain, meshes and collider, built at its
+    // start-up on the next frame) lets fit in the step's budget; at least one.
+    int allowed = 1;
+    const float cost = Chunk::build_cost_secs;
+    if (DrawRadius() > SceneRadius() && cost > 0.0f)
+      allowed = std::max(1, static_cast<int>(0.65f * spawn_step_budget_secs / cost));  // chunk costs vary
+    const float limit = static_cast<float>(DrawRadius()) * static_cast<float>(chunk_x_size);
+    int made = 0, taken = 0;
+    while (!chunk_spawn_list.empty() && made < allowed && (allowed > 1 || taken == 0)) {
       Vector3 e = chunk_spawn_list.front();
-      const float limit = static_cast<float>(DrawRadius()) * static_cast<float>(chunk_x_size);
+      chunk_spawn_list.erase(chunk_spawn_list.begin());
+      ++taken;
       // The player may have moved on since the list was made.
       if (glm::length(current_chunk - e) <= limit && chunk_prefab) {
         GameObject* c = Instantiate(chunk_prefab.get(), e, QuaternionIdentity());
         if (GameObject* parent = chunks_transform.get()) c->transform.SetParent(&parent->transform, true);
+        ++made;
       }
-      chunk_spawn_list.erase(chunk_spawn_list.begin());
     }
+    chunks_last_step = made;
     co_await WaitForSeconds(spawn_pace_secs);
   }
 }

@@ -1,12 +1,11 @@
 #include "world/ChunkMesher.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
 #include <mutex>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
+#include "platform/runtime/WideBits.h"
 
 namespace by {
 
@@ -46,60 +45,14 @@ const Vector3 PLANT_NORMALS[4] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}};
 const Vector3 WATER_UP[4] = {{0, 0.9f, 0}, {1, 0.9f, 0}, {1, 0.9f, 1}, {0, 0.9f, 1}};
 const Vector3 WATER_DOWN[4] = {{0, 0.9f, 0}, {0, 0.9f, 1}, {1, 0.9f, 1}, {1, 0.9f, 0}};
 
-__extension__ typedef unsigned __int128 Bits;
-// Four-lane vectors (SSE on desktop, NEON on phones) through the compiler's vector types.
-typedef float V4 __attribute__((vector_size(16)));
-typedef int V4I __attribute__((vector_size(16)));
-// The same at any float alignment, for stores into the mesh buffers. Typed stores (not
-// memcpy) let the compiler keep the writer's counters in registers: a float store cannot
-// change a size or a pointer.
-typedef float V4U __attribute__((vector_size(16), aligned(4)));
-typedef int V4IU __attribute__((vector_size(16), aligned(4)));
-typedef int V2IU __attribute__((vector_size(8), aligned(4)));
+// A column's cells as one bit each, and four-lane float vectors (SSE on desktop, NEON on
+// phones), with portable twins where the target has neither.
+using wide::Any;
+using wide::Bits;
+using wide::HighestBit;
+using wide::LowestBit;
+using V4 = wide::F4;
 static_assert(sizeof(Vector3) == 12 && sizeof(Vector2) == 8, "mesh vectors are packed floats");
-
-inline int LowestBit(Bits m) {
-  uint64_t lo = static_cast<uint64_t>(m);
-  return lo ? __builtin_ctzll(lo) : 64 + __builtin_ctzll(static_cast<uint64_t>(m >> 64));
-}
-inline int HighestBit(Bits m) {
-  uint64_t hi = static_cast<uint64_t>(m >> 64);
-  return hi ? 127 - __builtin_clzll(hi) : 63 - __builtin_clzll(static_cast<uint64_t>(m));
-}
-inline Bits LowBits(int n) { return n >= 128 ? ~Bits(0) : (Bits(1) << n) - 1; }
-
-// Bit y of s[y / 64] set where cell y of a column starts a run of equal bytes (cell 0
-// always does), for the first n cells (0 < n <= 128). Reads col[-1] up to col[n rounded up
-// to 16, less one].
-inline void RunStarts(const uint8_t* col, int n, uint64_t s[2]) {
-  s[0] = s[1] = 0;
-#if defined(__SSE2__)
-  for (int i = 0; i * 16 < n; ++i) {
-    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 16 * i));
-    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(col + 16 * i - 1));
-    const unsigned same = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(a, b)));
-    s[i >> 2] |= static_cast<uint64_t>(~same & 0xffffu) << (16 * (i & 3));
-  }
-#else
-  // Eight cells at a time: the top bit of each byte of t says "differs from the cell
-  // below", and the multiply gathers those eight bits into one byte.
-  for (int i = 0; i * 8 < n; ++i) {
-    uint64_t a, b;
-    std::memcpy(&a, col + 8 * i, 8);
-    std::memcpy(&b, col + 8 * i - 1, 8);
-    const uint64_t d = a ^ b;
-    const uint64_t t = (((d & 0x7f7f7f7f7f7f7f7full) + 0x7f7f7f7f7f7f7f7full) | d) & 0x8080808080808080ull;
-    s[i >> 3] |= ((t >> 7) * 0x0102040810204080ull) >> 56 << (8 * (i & 7));
-  }
-#endif
-  s[0] |= 1;
-  if (n < 64) {
-    s[0] &= (uint64_t(1) << n) - 1;
-    s[1] = 0;
-  } else if (n < 128) {
-    s[1] &= (uint64_t(1) << (n - 64)) - 1;
-  }
-}
 
 // A quad's four corners (relative to its cell) and its normal, each as the twelve floats
 // they occupy in the mesh, in three vectors.
@@ -171,9 +124,9 @@ struct PreparedModel {
   std::shared_ptr<Mesh> src;
   uint64_t version = 0;
   size_t src_vertices = 0, src_triangles = 0;
-  std::vector<Vector2> uv;
-  std::vector<int> triangles;
-  std::array<std::vector<Vector3>, 4> pos, nrm;
+  MeshBuffer<Vector2> uv;
+  MeshBuffer<int> triangles;
+  std::array<MeshBuffer<Vector3>, 4> pos, nrm;
 };
 
 std::vector<std::unique_ptr<PreparedModel>>& ModelCache() {
@@ -228,16 +181,19 @@ const PreparedModel* Prepare(const std::shared_ptr<Mesh>& m) {
 
 // Chunk meshes are rebuilt all the time with about the same sizes. Their buffers go back
 // to this pool when the last holder drops a mesh, and the next build takes them with their
-// size and capacity intact, so a rebuild neither faults in fresh pages nor zero-fills
-// buffers it is about to overwrite. Any thread may drop a mesh, hence the lock.
+// capacity intact, so a rebuild neither faults in fresh pages nor copies what it is about to
+// overwrite (mesh buffers never zero-fill). A main mesh starts at least at the largest size
+// a main mesh has had (the high-water mark), so chunks of different sizes taking each
+// other's buffers do not grow them step by step. Any thread may drop a mesh, hence the lock.
 struct BufferPool {
   struct Buffers {
-    std::vector<Vector3> vertices, normals;
-    std::vector<Vector2> uv;
-    std::vector<int> triangles;
+    MeshBuffer<Vector3> vertices, normals;
+    MeshBuffer<Vector2> uv;
+    MeshBuffer<int> triangles;
   };
   std::mutex lock;
   std::vector<Buffers> free;
+  std::atomic<size_t> high_vertices{0}, high_triangles{0};  // main meshes' largest counts
 
   static BufferPool& Get() {
     static BufferPool* pool = new BufferPool;  // outlives every mesh, even at exit
@@ -254,7 +210,7 @@ std::shared_ptr<Mesh> NewChunkMesh(bool large) {
     if (!pool.free.empty()) {
       size_t best = 0;
       for (size_t i = 1; i < pool.free.size(); ++i) {
-        size_t ci = pool.free[i].vertices.size(), cb = pool.free[best].vertices.size();
+        size_t ci = pool.free[i].vertices.capacity(), cb = pool.free[best].vertices.capacity();
         if (large ? ci > cb : ci < cb) best = i;
       }
       BufferPool::Buffers& b = pool.free[best];
@@ -278,13 +234,14 @@ std::shared_ptr<Mesh> NewChunkMesh(bool large) {
   });
 }
 
-// Writes one mesh through raw pointers into its recycled buffers at their old sizes; grows
-// (never overflows) should a count ever fall short.
+// Writes one mesh through raw pointers into its recycled buffers, at their full capacity
+// (at least the high-water mark for a main mesh); grows (never overflows) should a count
+// ever fall short.
 struct MeshWriter {
   Mesh& m;
   Vector3 lo{1e30f}, hi{-1e30f};
   // Off for the main mesh, whose bounds are taken per column from the face masks.
-  bool quad_bounds = true;
+  bool quad_bounds;
   float w;
   size_t nv = 0, nt = 0;
   Vector3 *vp = nullptr, *np = nullptr;
@@ -292,12 +249,30 @@ struct MeshWriter {
   int* tp = nullptr;
   size_t cap_v = 0, cap_t = 0;  // sizes of the buffers behind the pointers
 
-  // Starts writing over whatever the (recycled) buffers hold, at their current sizes.
-  MeshWriter(Mesh& mesh, int uvsize) : m(mesh), w(1.0f / static_cast<float>(uvsize)) {
-    size_t v = std::max({m.vertices.size(), m.uv.size(), m.normals.size()});
-    m.vertices.resize(v);
+  bool main_mesh;
+
+  // Starts writing over whatever the (recycled) buffers hold.
+  MeshWriter(Mesh& mesh, int uvsize, bool is_main)
+      : m(mesh), quad_bounds(!is_main), w(1.0f / static_cast<float>(uvsize)), main_mesh(is_main) {
+    BufferPool& pool = BufferPool::Get();
+    size_t v = std::min({m.vertices.capacity(), m.uv.capacity(), m.normals.capacity()});
+    size_t t = m.triangles.capacity();
+    if (is_main) {
+      v = std::max(v, pool.high_vertices.load(std::memory_order_relaxed));
+      t = std::max(t, pool.high_triangles.load(std::memory_order_relaxed));
+    }
+    Size(v, t);
+  }
+  // Sizes the buffers without keeping their contents (nothing is written yet).
+  void Size(size_t v, size_t t) {
+    for (auto* b : {&m.vertices, &m.normals}) {
+      if (b->capacity() < v) b->clear();
+      b->resize(v);
+    }
+    if (m.uv.capacity() < v) m.uv.clear();
     m.uv.resize(v);
-    m.normals.resize(v);
+    if (m.triangles.capacity() < t) m.triangles.clear();
+    m.triangles.resize(t);
     Point();
   }
   void Point() {
@@ -315,9 +290,14 @@ struct MeshWriter {
   __attribute__((noinline)) void Grow(size_t add_v, size_t add_t) {
     size_t v = std::max({m.vertices.size() * 2, nv + add_v, size_t(1024)});
     size_t t = std::max({m.triangles.size() * 2, nt + add_t, size_t(1536)});
-    m.vertices.resize(v);
+    // Down to what is written first, so a move to a bigger block copies only that.
+    for (auto* b : {&m.vertices, &m.normals}) {
+      b->resize(nv);
+      b->resize(v);
+    }
+    m.uv.resize(nv);
     m.uv.resize(v);
-    m.normals.resize(v);
+    m.triangles.resize(nt);
     m.triangles.resize(t);
     Point();
   }
@@ -342,19 +322,19 @@ struct MeshWriter {
     }
     nv = at + 4;
     nt = ti + 6;
-    V4U* v = reinterpret_cast<V4U*>(reinterpret_cast<float*>(vp + at));
-    v[0] = p0;
-    v[1] = p1;
-    v[2] = p2;
-    V4U* nn = reinterpret_cast<V4U*>(reinterpret_cast<float*>(np + at));
-    nn[0] = q.n[0];
-    nn[1] = q.n[1];
-    nn[2] = q.n[2];
-    V4U* u = reinterpret_cast<V4U*>(reinterpret_cast<float*>(up + at));
-    u[0] = uv.a;
-    u[1] = uv.b;
-    *reinterpret_cast<V4IU*>(tp + ti) = V4I{n, n, n, n} + V4I{0, 2, 1, 0};
-    *reinterpret_cast<V2IU*>(tp + ti + 4) = V2IU{n + 3, n + 2};
+    float* v = reinterpret_cast<float*>(vp + at);
+    wide::Store(v, p0);
+    wide::Store(v + 4, p1);
+    wide::Store(v + 8, p2);
+    float* nn = reinterpret_cast<float*>(np + at);
+    wide::Store(nn, q.n[0]);
+    wide::Store(nn + 4, q.n[1]);
+    wide::Store(nn + 8, q.n[2]);
+    float* u = reinterpret_cast<float*>(up + at);
+    wide::Store(u, uv.a);
+    wide::Store(u + 4, uv.b);
+    wide::Store4(tp + ti, n, n + 2, n + 1, n);
+    wide::Store2(tp + ti + 4, n + 3, n + 2);
   }
   void Quad(const CellBase& base, const QuadShape& q, int uvx, int uvy) {
     Quad(base, q, MakeTileUV(uvx, uvy, w));
@@ -384,6 +364,11 @@ struct MeshWriter {
   }
 
   void Finish() {
+    if (main_mesh) {
+      BufferPool& pool = BufferPool::Get();
+      if (nv > pool.high_vertices.load(std::memory_order_relaxed)) pool.high_vertices.store(nv, std::memory_order_relaxed);
+      if (nt > pool.high_triangles.load(std::memory_order_relaxed)) pool.high_triangles.store(nt, std::memory_order_relaxed);
+    }
     m.vertices.resize(nv);
     m.uv.resize(nv);
     m.normals.resize(nv);
@@ -455,19 +440,16 @@ MeshingSets MeshingSets::Make(const std::vector<uint8_t>& transparent,
 
 // ---- the build ----------------------------------------------------------------------------
 //
-// Two stages over columns (a column is contiguous in the grid): kind bit masks per column,
-// then, column by column, the visible-face masks from the column and its four neighbours
-// and the quads in the order x, z, y and, within a cell, face order. The main, water and
-// plant meshes are filled in that one walk; each keeps the order its own pass would give.
+// Four steps over columns (a column is contiguous in the grid): kind bit masks per column
+// (ClassifyColumns); then, column by column in the order x, z, the visible-face masks from
+// the column and its four neighbours (VisibleFaces), the main mesh's quads bottom up and,
+// within a cell, in face order (EmitMainColumn), and the water and plant quads
+// (EmitWaterAndPlants); last the main mesh's bounds (FaceExtent). The three meshes are
+// filled in that one walk; each keeps the order its own pass would give.
 
-ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) {
-  const int sx = g.size_x, sy = std::min(g.size_y, MAX_GRID_HEIGHT), sz = g.size_z;
-  if (sx <= 0 || sy <= 0 || sz <= 0 || !g.ids || !in.sets)
-    return {std::make_shared<Mesh>(), std::make_shared<Mesh>(), std::make_shared<Mesh>()};
-  const MeshingSets& sets = *in.sets;
-  const int ncols = sx * sz;
+namespace {
 
-  uint8_t flags[256];
+void CellFlags(const MeshingSets& sets, uint8_t flags[256]) {
   for (int id = 0; id < 256; ++id) {
     uint8_t f = sets.see_through[id] ? F_SEE : 0;
     switch (sets.kind[id]) {
@@ -480,17 +462,20 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
     }
     flags[id] = f;
   }
+}
 
-  thread_local std::vector<ColumnMasks> column_scratch;
-  column_scratch.resize(static_cast<size_t>(ncols));
-  // A plain pointer: every use of a thread_local object goes through its init check.
-  ColumnMasks* const cols = column_scratch.data();
-
-  // Columns are a few long runs of one block (empty, dirt, the top block, empty): find
-  // where the runs start, sixteen cells at a time, then classify each run at once, in
-  // 64-cell halves. The first column and the last ones go through a padded copy so the
-  // wide reads (one cell below, up to sixteen past the top) stay inside the grid.
-  const Bits all = LowBits(sy);
+// The kind masks of every column into cols; true when any cell is of a rare kind
+// (transparent, model, water, plant).
+//
+// Columns are a few long runs of one block (empty, dirt, the top block, empty): find where
+// the runs start, sixteen cells at a time, then classify each run at once, in 64-cell
+// halves. The first column and the last ones go through a padded copy so the wide reads
+// (one cell below, up to sixteen past the top) stay inside the grid. Inlined into the
+// build: as a call of its own it took about a tenth more instructions.
+__attribute__((always_inline)) inline bool ClassifyColumns(const ChunkGridView& g, int sy, const uint8_t flags[256],
+                                                         ColumnMasks* cols) {
+  const int ncols = g.size_x * g.size_z;
+  const Bits all = wide::LowBits<Bits>(sy);
   bool any_rare = false;
   alignas(16) uint8_t padded[2][16 + MAX_GRID_HEIGHT + 16] = {};
   uint8_t* const pad_ids = padded[0] + 16;
@@ -510,8 +495,8 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       }
     }
     uint64_t starts[2], rot_starts[2] = {0, 0};
-    RunStarts(col, sy, starts);
-    if (rot) RunStarts(rot, sy, rot_starts);
+    wide::RunStarts(col, sy, starts);
+    if (rot) wide::RunStarts(rot, sy, rot_starts);
     uint64_t op[2] = {0, 0}, see[2] = {0, 0}, filled[2] = {0, 0};
     uint8_t rare_seen = 0;
     for (int half = 0; half < 2; ++half) {
@@ -534,12 +519,12 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       }
       op[half] = o, see[half] = s_, filled[half] = fl;
     }
-    const Bits fill = (Bits(filled[1]) << 64) | filled[0];
+    const Bits fill = wide::Join(filled[1], filled[0]);
     const int top = fill ? HighestBit(fill) + 1 : 0;  // cells [top, sy) are empty
     ColumnMasks& m = cols[c];
-    m.opaque = (Bits(op[1]) << 64) | op[0];
-    m.see = ((Bits(see[1]) << 64) | see[0]) | (all & ~LowBits(top));
-    m.starts = (Bits(starts[1] | rot_starts[1]) << 64) | starts[0] | rot_starts[0];
+    m.opaque = wide::Join(op[1], op[0]);
+    m.see = wide::Join(see[1], see[0]) | (all & ~wide::LowBits<Bits>(top));
+    m.starts = wide::Join(starts[1] | rot_starts[1], starts[0] | rot_starts[0]);
     m.trans = m.model = m.water = m.plant = 0;
     if (rare_seen & F_RARE) {
       any_rare = true;
@@ -554,181 +539,278 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
       }
     }
   }
+  return any_rare;
+}
 
-  const PreparedModel* prepared[4] = {nullptr, nullptr, nullptr, nullptr};
-  TrimModelCache();
-  if (in.models)
-    for (size_t i = 0; i < 4 && i < in.models->size(); ++i) prepared[i] = Prepare((*in.models)[i]);
-
-  // The three meshes take recycled buffers at their old sizes: the main mesh the largest.
-  ChunkMeshes out{NewChunkMesh(true), NewChunkMesh(false), NewChunkMesh(false)};
-  MeshWriter main(*out.main, in.uvsize), water(*out.water, in.uvsize), plants(*out.plants, in.uvsize);
-  main.quad_bounds = false;
-  Bits face_heights[7] = {0, 0, 0, 0, 0, 0, 0};  // [6]: transparent and model cells (whole boxes)
-  // Which faces (bit k; bit 6 for whole boxes) show anywhere in each x row and z row.
-  thread_local std::vector<uint8_t> row_faces_scratch;
-  row_faces_scratch.assign(static_cast<size_t>(sx + sz), 0);
-  uint8_t* const x_faces = row_faces_scratch.data();
-  uint8_t* const z_faces = x_faces + sx;
+// What the quads of one build read besides the masks: tile rows, the face tiles of each
+// (id, rotation code) met, and the prepared model meshes.
+struct BuildTables {
   const int* rows[256];  // every id's tile row, or a row of zeros for an id without one
-  for (int id = 0; id < 256; ++id) rows[id] = RowOf(in.uvtables, static_cast<uint8_t>(id));
-  const float tile_w = 1.0f / static_cast<float>(in.uvsize);
-  const TileUV water_tile = MakeTileUV(rows[sets.water][4], rows[sets.water][5], tile_w);
+  float tile_w;
+  TileUV water_tile;
   FaceTiles box_tiles;  // model blocks' invisible box
-  for (TileUV& t : box_tiles.face) t = MakeTileUV(0, 0, tile_w);
-  // The six face tiles of each (id, rotation code) met in this build, worked out once:
-  // a chunk holds a handful of block kinds.
-  thread_local std::vector<FaceTiles> tiles_scratch;
-  thread_local std::vector<uint8_t> tiles_known_scratch;
-  tiles_scratch.resize(256 * 4);
-  tiles_known_scratch.assign(256 * 4, 0);
-  FaceTiles* const tiles = tiles_scratch.data();
-  uint8_t* const tiles_known = tiles_known_scratch.data();
-  auto tiles_of = [&](uint8_t id, int rot) -> const FaceTiles& {
-    const int key = id * 4 + rot;
-    if (__builtin_expect(!tiles_known[key], 0)) {
-      const int* row = rows[id];
-      const int* t = FACE_TURN[rot];
-      for (int k = 0; k < 6; ++k) tiles[key].face[k] = MakeTileUV(row[t[2 * k]], row[t[2 * k + 1]], tile_w);
-      tiles_known[key] = 1;
-    }
-    return tiles[key];
-  };
-  Vector3 face_lo[6], face_hi[6];  // the corner box of each face, relative to its cell
-  for (int k = 0; k < 6; ++k) {
-    face_lo[k] = face_hi[k] = FACE_CORNERS[k][0];
-    for (const Vector3& c : FACE_CORNERS[k]) {
-      face_lo[k] = glm::min(face_lo[k], c);
-      face_hi[k] = glm::max(face_hi[k], c);
+  FaceTiles* tiles;
+  uint8_t* tiles_known;
+  const PreparedModel* prepared[4] = {nullptr, nullptr, nullptr, nullptr};
+
+  BuildTables(const MeshingInputs& in) : tile_w(1.0f / static_cast<float>(in.uvsize)) {
+    for (int id = 0; id < 256; ++id) rows[id] = RowOf(in.uvtables, static_cast<uint8_t>(id));
+    const uint8_t w = in.sets->water;
+    water_tile = MakeTileUV(rows[w][4], rows[w][5], tile_w);
+    for (TileUV& t : box_tiles.face) t = MakeTileUV(0, 0, tile_w);
+    // A chunk holds a handful of block kinds: their tiles are worked out once per build.
+    thread_local std::vector<FaceTiles> tiles_scratch;
+    thread_local std::vector<uint8_t> tiles_known_scratch;
+    tiles_scratch.resize(256 * 4);
+    tiles_known_scratch.assign(256 * 4, 0);
+    tiles = tiles_scratch.data();
+    tiles_known = tiles_known_scratch.data();
+    TrimModelCache();
+    if (in.models)
+      for (size_t i = 0; i < 4 && i < in.models->size(); ++i) prepared[i] = Prepare((*in.models)[i]);
+  }
+  // Works out the six face tiles of a cube of this id and rotation code.
+  __attribute__((noinline)) void Learn(int key) {
+    const int* row = rows[key >> 2];
+    const int* t = FACE_TURN[key & 3];
+    for (int k = 0; k < 6; ++k) tiles[key].face[k] = MakeTileUV(row[t[2 * k]], row[t[2 * k + 1]], tile_w);
+    tiles_known[key] = 1;
+  }
+};
+
+// The main mesh's bounds, gathered cheaply per column and turned into the box once at the
+// end: which faces (bit k; bit 6 for whole boxes) show anywhere in each x row and z row,
+// and the heights of every face.
+struct FaceExtent {
+  Bits heights[7] = {0, 0, 0, 0, 0, 0, 0};  // [6]: transparent and model cells (whole boxes)
+  uint8_t* x_faces;
+  uint8_t* z_faces;
+  int sx, sz;
+
+  FaceExtent(int size_x, int size_z) : sx(size_x), sz(size_z) {
+    thread_local std::vector<uint8_t> row_faces_scratch;
+    row_faces_scratch.assign(static_cast<size_t>(sx + sz), 0);
+    x_faces = row_faces_scratch.data();
+    z_faces = x_faces + sx;
+  }
+  __attribute__((always_inline)) void Add(int x, int z, const Bits f[6], Bits boxes) {
+    for (int k = 0; k < 6; ++k) heights[k] |= f[k];
+    heights[6] |= boxes;
+    const uint8_t shown = static_cast<uint8_t>(Any(f[0]) | (Any(f[1]) << 1) | (Any(f[2]) << 2) |
+                                               (Any(f[3]) << 3) | (Any(f[4]) << 4) | (Any(f[5]) << 5) |
+                                               (Any(boxes) << 6));
+    x_faces[x] |= shown;
+    z_faces[z] |= shown;
+  }
+  void ExtendBounds(MeshWriter& main) const {
+    for (int k = 0; k < 7; ++k) {
+      if (!heights[k]) continue;
+      Vector3 lo_off(0.0f), hi_off(1.0f);  // the corner box of the face, relative to its cell
+      if (k < 6) {
+        lo_off = hi_off = FACE_CORNERS[k][0];
+        for (const Vector3& c : FACE_CORNERS[k]) {
+          lo_off = glm::min(lo_off, c);
+          hi_off = glm::max(hi_off, c);
+        }
+      }
+      const uint8_t bit = static_cast<uint8_t>(1 << k);
+      int x0 = 0, x1 = sx - 1, z0 = 0, z1 = sz - 1;
+      while (!(x_faces[x0] & bit)) ++x0;
+      while (!(x_faces[x1] & bit)) --x1;
+      while (!(z_faces[z0] & bit)) ++z0;
+      while (!(z_faces[z1] & bit)) --z1;
+      main.Extend(Vector3(static_cast<float>(x0), static_cast<float>(LowestBit(heights[k])), static_cast<float>(z0)) + lo_off,
+                  Vector3(static_cast<float>(x1), static_cast<float>(HighestBit(heights[k])), static_cast<float>(z1)) + hi_off);
     }
   }
-  auto any = [](Bits b) { return (static_cast<uint64_t>(b) | static_cast<uint64_t>(b >> 64)) != 0; };
+};
 
+// Visible faces of column c's opaque cells, one mask per face: the neighbour across is
+// see-through (or outside the grid).
+__attribute__((always_inline)) inline void VisibleFaces(const ColumnMasks* cols, int c, int x, int z, int sx, int sz,
+                                                        int sy, Bits all, Bits f[6]) {
+  const ColumnMasks& m = cols[c];
+  f[0] = m.opaque & (z > 0 ? cols[c - 1].see : all);
+  f[1] = m.opaque & (z < sz - 1 ? cols[c + 1].see : all);
+  f[2] = m.opaque & ((m.see >> 1) | (Bits(1) << (sy - 1)));
+  f[3] = m.opaque & ((m.see << 1) | Bits(1));
+  f[4] = m.opaque & (x < sx - 1 ? cols[c + sz].see : all);
+  f[5] = m.opaque & (x > 0 ? cols[c - sz].see : all);
+}
+
+// The main mesh's quads of one column, bottom up, in two 64-cell halves so the per-cell
+// work is plain 64-bit arithmetic. ids and rots point at the column's cells. A column on
+// the chunk's sides (kBorder) also notes its faces of those sides (bit k of side_faces)
+// into `border`.
+template <bool kBorder>
+__attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, BuildTables& t, const MeshingSets& sets,
+                                                          const ColumnMasks& m, const Bits f[6], const ColumnBase& column,
+                                                          const uint8_t* ids, const uint8_t* rots, int x, int z, int sy,
+                                                          uint8_t side_faces = 0,
+                                                          std::vector<BorderQuad>* border = nullptr) {
+  const auto note = [&](int y, int k) {
+    if (kBorder && ((side_faces >> k) & 1))
+      border->push_back({static_cast<uint32_t>(main.nt), static_cast<uint8_t>(y), static_cast<uint8_t>(k),
+                         static_cast<uint16_t>(k < 2 ? x : z)});
+  };
+  // Plain locals: the writer's growth is a call the compiler cannot see into, after which
+  // it would reload anything it reads through t.
+  const FaceTiles* const tiles = t.tiles;
+  const uint8_t* const known = t.tiles_known;
+  const auto tiles_of = [&](uint8_t id, int rot) {
+    const int key = id * 4 + rot;
+    if (__builtin_expect(!known[key], 0)) t.Learn(key);
+    return tiles[key].face;
+  };
+  const Bits boxes = m.trans | m.model;
+  for (int half = 0; half < 2; ++half) {
+    const int sh = half * 64;
+    const auto part = [half](Bits v) { return half ? wide::Hi(v) : wide::Lo(v); };
+    const uint64_t F[6] = {part(f[0]), part(f[1]), part(f[2]), part(f[3]), part(f[4]), part(f[5])};
+    const uint64_t opq = part(m.opaque), trn = part(m.trans);
+    const uint64_t shown = F[0] | F[1] | F[2] | F[3] | F[4] | F[5];
+    uint64_t cells = shown | part(boxes);
+    if (!cells) continue;  // terrain rarely reaches the upper half
+    // Bit y: opaque cell y carries on the run of cell y - 1 (same id, rotation code and
+    // faces shown). Chunk walls are long such runs of one side face each.
+    const uint64_t changed = (F[0] ^ (F[0] << 1)) | (F[1] ^ (F[1] << 1)) | (F[2] ^ (F[2] << 1)) |
+                             (F[3] ^ (F[3] << 1)) | (F[4] ^ (F[4] << 1)) | (F[5] ^ (F[5] << 1));
+    const uint64_t carry = ~changed & ~part(m.starts) & shown & (shown << 1);
+    while (cells) {
+      const int b = __builtin_ctzll(cells);
+      cells &= cells - 1;
+      const int y = sh + b;
+      const uint8_t id = ids[y];
+      const CellBase cell = column.At(y);
+      if ((opq >> b) & 1) {
+        // Codes above 3 are never stored by edits; they draw as their low two bits.
+        const TileUV* tl = tiles_of(id, (rots ? rots[y] : 0) & 3);
+        const int run = 1 + __builtin_ctzll(~((carry >> b) >> 1));
+        if (run == 1) {
+          // One test per face in face order: each is well predicted on its own (most
+          // cells show only their top or only their bottom), unlike a loop over the bits.
+          if ((F[0] >> b) & 1) note(y, 0), main.Quad(cell, FACE_SHAPES[0], tl[0]);
+          if ((F[1] >> b) & 1) note(y, 1), main.Quad(cell, FACE_SHAPES[1], tl[1]);
+          if ((F[2] >> b) & 1) main.Quad(cell, FACE_SHAPES[2], tl[2]);
+          if ((F[3] >> b) & 1) main.Quad(cell, FACE_SHAPES[3], tl[3]);
+          if ((F[4] >> b) & 1) note(y, 4), main.Quad(cell, FACE_SHAPES[4], tl[4]);
+          if ((F[5] >> b) & 1) note(y, 5), main.Quad(cell, FACE_SHAPES[5], tl[5]);
+          continue;
+        }
+        // A run: the same faces and tiles cell after cell, one step up each time.
+        int faces[6], nf = 0;
+        for (int k = 0; k < 6; ++k)
+          if ((F[k] >> b) & 1) faces[nf++] = k;
+        main.Ensure(static_cast<size_t>(4 * nf * run), static_cast<size_t>(6 * nf * run));
+        CellBase at = cell;
+        const auto step = [&at] {
+          at.b[0] += V4{0, 1, 0, 0};
+          at.b[1] += V4{1, 0, 0, 1};
+          at.b[2] += V4{0, 0, 1, 0};
+        };
+        if (kBorder && nf > 1) {
+          for (int i = 0; i < run; ++i, step())
+            for (int j = 0; j < nf; ++j) note(y + i, faces[j]), main.QuadInRoom(at, FACE_SHAPES[faces[j]], tl[faces[j]]);
+        } else if (nf == 1) {  // a wall
+          if (kBorder && ((side_faces >> faces[0]) & 1)) {
+            // Its quads follow one another, six indexes apart.
+            const uint32_t first = static_cast<uint32_t>(main.nt);
+            const uint16_t along = static_cast<uint16_t>(faces[0] < 2 ? x : z);
+            for (int i = 0; i < run; ++i)
+              border->push_back({first + 6u * static_cast<uint32_t>(i), static_cast<uint8_t>(y + i),
+                                 static_cast<uint8_t>(faces[0]), along});
+          }
+          const QuadShape& shape = FACE_SHAPES[faces[0]];
+          const TileUV tile = tl[faces[0]];
+          for (int i = 0; i < run; ++i, step()) main.QuadInRoom(at, shape, tile);
+        } else {
+          for (int i = 0; i < run; ++i, step())
+            for (int j = 0; j < nf; ++j) main.QuadInRoom(at, FACE_SHAPES[faces[j]], tl[faces[j]]);
+        }
+        cells &= b + run >= 64 ? 0 : ~uint64_t(0) << (b + run);
+      } else {
+        // A transparent cube shows its own six tiles unturned. A model block draws its
+        // mesh, then an invisible unit box (tile 0, 0) that the player stands on and
+        // aims at.
+        const TileUV* tl = t.box_tiles.face;
+        if ((trn >> b) & 1) {
+          tl = tiles_of(id, 0);
+        } else {
+          const int r = (rots ? rots[y] : 0) & 3;
+          const Vector3 base(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
+          if (const PreparedModel* p = t.prepared[sets.model_index[id] & 3]) main.Model(*p, r, base);
+        }
+        for (int k = 0; k < 6; ++k) main.Quad(cell, FACE_SHAPES[k], tl[k]);
+      }
+    }
+    if (sy <= 64) break;
+  }
+}
+
+// The water surfaces (the top water cell of each stretch, seen from above and below) and
+// the plants' four planes of one column.
+__attribute__((always_inline)) inline void EmitWaterAndPlants(MeshWriter& water, MeshWriter& plants, const BuildTables& t, const ColumnMasks& m,
+                               const ColumnBase& column, const uint8_t* ids) {
+  for (Bits s = m.water & ~(m.water >> 1); s; s = wide::DropLowest(s)) {
+    const CellBase cell = column.At(LowestBit(s));
+    water.Quad(cell, WATER_SHAPES[0], t.water_tile);
+    water.Quad(cell, WATER_SHAPES[1], t.water_tile);
+  }
+  for (Bits s = m.plant; s; s = wide::DropLowest(s)) {
+    const int y = LowestBit(s);
+    const CellBase cell = column.At(y);
+    const int* row = t.rows[ids[y]];
+    for (int k = 0; k < 4; ++k)
+      plants.Quad(cell, PLANT_SHAPES[k], row[2 * PLANT_PAIRS[k]], row[2 * PLANT_PAIRS[k] + 1]);
+  }
+}
+
+}  // namespace
+
+ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) {
+  const int sx = g.size_x, sy = std::min(g.size_y, MAX_GRID_HEIGHT), sz = g.size_z;
+  if (sx <= 0 || sy <= 0 || sz <= 0 || !g.ids || !in.sets)
+    return {std::make_shared<Mesh>(), std::make_shared<Mesh>(), std::make_shared<Mesh>(), {}};
+  const MeshingSets& sets = *in.sets;
+
+  uint8_t flags[256];
+  CellFlags(sets, flags);
+  thread_local std::vector<ColumnMasks> column_scratch;
+  column_scratch.resize(static_cast<size_t>(sx * sz));
+  // A plain pointer: every use of a thread_local object goes through its init check.
+  ColumnMasks* const cols = column_scratch.data();
+  const bool any_rare = ClassifyColumns(g, sy, flags, cols);
+
+  BuildTables tables(in);
+  // The three meshes take recycled buffers at their old sizes: the main mesh the largest.
+  ChunkMeshes out{NewChunkMesh(true), NewChunkMesh(false), NewChunkMesh(false), {}};
+  MeshWriter main(*out.main, in.uvsize, true), water(*out.water, in.uvsize, false),
+      plants(*out.plants, in.uvsize, false);
+  FaceExtent extent(sx, sz);
+  out.border.reserve(static_cast<size_t>(sx + sz) * 2 * 48);  // terrain walls are some 40 cells high
+  const Bits all = wide::LowBits<Bits>(sy);
   for (int x = 0; x < sx; ++x) {
     for (int z = 0; z < sz; ++z) {
       const int c = x * sz + z;
       const ColumnMasks& m = cols[c];
       const size_t col0 = static_cast<size_t>(c) * g.size_y;
-      // Visible faces of the opaque cells: the neighbour across is see-through (or outside).
+      const uint8_t* ids = g.ids + col0;
+      const uint8_t* rots = g.rots ? g.rots + col0 : nullptr;
       Bits f[6];
-      f[0] = m.opaque & (z > 0 ? cols[c - 1].see : all);
-      f[1] = m.opaque & (z < sz - 1 ? cols[c + 1].see : all);
-      f[2] = m.opaque & ((m.see >> 1) | (Bits(1) << (sy - 1)));
-      f[3] = m.opaque & ((m.see << 1) | Bits(1));
-      f[4] = m.opaque & (x < sx - 1 ? cols[c + sz].see : all);
-      f[5] = m.opaque & (x > 0 ? cols[c - sz].see : all);
-      const Bits boxes = m.trans | m.model;
-      // Bounds: which faces this column shows, and every face's heights, gathered cheaply
-      // here and turned into the box once at the end.
-      face_heights[0] |= f[0], face_heights[1] |= f[1], face_heights[2] |= f[2];
-      face_heights[3] |= f[3], face_heights[4] |= f[4], face_heights[5] |= f[5];
-      face_heights[6] |= boxes;
-      const uint8_t shown = static_cast<uint8_t>(any(f[0]) | (any(f[1]) << 1) | (any(f[2]) << 2) |
-                                                 (any(f[3]) << 3) | (any(f[4]) << 4) | (any(f[5]) << 5) |
-                                                 (any(boxes) << 6));
-      x_faces[x] |= shown;
-      z_faces[z] |= shown;
+      VisibleFaces(cols, c, x, z, sx, sz, sy, all, f);
+      extent.Add(x, z, f, m.trans | m.model);
       const ColumnBase column(static_cast<float>(x), static_cast<float>(z));
-      // Cells with something to draw in the main mesh, bottom up, in two 64-cell halves so
-      // the per-cell work is plain 64-bit arithmetic.
-      for (int half = 0; half < 2; ++half) {
-        const int sh = half * 64;
-        const auto part = [half](Bits v) { return static_cast<uint64_t>(half ? v >> 64 : v); };
-        const uint64_t F[6] = {part(f[0]), part(f[1]), part(f[2]), part(f[3]), part(f[4]), part(f[5])};
-        const uint64_t opq = part(m.opaque), trn = part(m.trans);
-        const uint64_t shown = F[0] | F[1] | F[2] | F[3] | F[4] | F[5];
-        uint64_t cells = shown | part(boxes);
-        if (!cells) continue;  // terrain rarely reaches the upper half
-        // Bit y: opaque cell y carries on the run of cell y - 1 (same id, rotation code and
-        // faces shown). Chunk walls are long such runs of one side face each.
-        const uint64_t changed = (F[0] ^ (F[0] << 1)) | (F[1] ^ (F[1] << 1)) | (F[2] ^ (F[2] << 1)) |
-                                 (F[3] ^ (F[3] << 1)) | (F[4] ^ (F[4] << 1)) | (F[5] ^ (F[5] << 1));
-        const uint64_t carry = ~changed & ~part(m.starts) & shown & (shown << 1);
-        while (cells) {
-          const int b = __builtin_ctzll(cells);
-          cells &= cells - 1;
-          const int y = sh + b;
-          const uint8_t id = g.ids[col0 + y];
-          const CellBase cell = column.At(y);
-          if ((opq >> b) & 1) {
-            // Codes above 3 are never stored by edits; they draw as their low two bits.
-            const TileUV* t = tiles_of(id, (g.rots ? g.rots[col0 + y] : 0) & 3).face;
-            const int run = 1 + __builtin_ctzll(~((carry >> b) >> 1));
-            if (run == 1) {
-              // One test per face in face order: each is well predicted on its own (most
-              // cells show only their top or only their bottom), unlike a loop over the bits.
-              if ((F[0] >> b) & 1) main.Quad(cell, FACE_SHAPES[0], t[0]);
-              if ((F[1] >> b) & 1) main.Quad(cell, FACE_SHAPES[1], t[1]);
-              if ((F[2] >> b) & 1) main.Quad(cell, FACE_SHAPES[2], t[2]);
-              if ((F[3] >> b) & 1) main.Quad(cell, FACE_SHAPES[3], t[3]);
-              if ((F[4] >> b) & 1) main.Quad(cell, FACE_SHAPES[4], t[4]);
-              if ((F[5] >> b) & 1) main.Quad(cell, FACE_SHAPES[5], t[5]);
-              continue;
-            }
-            // A run: the same faces and tiles cell after cell, one step up each time.
-            int faces[6], nf = 0;
-            for (int k = 0; k < 6; ++k)
-              if ((F[k] >> b) & 1) faces[nf++] = k;
-            main.Ensure(static_cast<size_t>(4 * nf * run), static_cast<size_t>(6 * nf * run));
-            CellBase at = cell;
-            const auto step = [&at] {
-              at.b[0] += V4{0, 1, 0, 0};
-              at.b[1] += V4{1, 0, 0, 1};
-              at.b[2] += V4{0, 0, 1, 0};
-            };
-            if (nf == 1) {  // a wall
-              const QuadShape& shape = FACE_SHAPES[faces[0]];
-              const TileUV tile = t[faces[0]];
-              for (int i = 0; i < run; ++i, step()) main.QuadInRoom(at, shape, tile);
-            } else {
-              for (int i = 0; i < run; ++i, step())
-                for (int j = 0; j < nf; ++j) main.QuadInRoom(at, FACE_SHAPES[faces[j]], t[faces[j]]);
-            }
-            cells &= b + run >= 64 ? 0 : ~uint64_t(0) << (b + run);
-          } else {
-            // A transparent cube shows its own six tiles unturned. A model block draws its
-            // mesh, then an invisible unit box (tile 0, 0) that the player stands on and
-            // aims at.
-            const TileUV* t = box_tiles.face;
-            if ((trn >> b) & 1) {
-              t = tiles_of(id, 0).face;
-            } else {
-              const int r = (g.rots ? g.rots[col0 + y] : 0) & 3;
-              const Vector3 base(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
-              if (const PreparedModel* p = prepared[sets.model_index[id] & 3]) main.Model(*p, r, base);
-            }
-            for (int k = 0; k < 6; ++k) main.Quad(cell, FACE_SHAPES[k], t[k]);
-          }
-        }
-        if (sy <= 64) break;
-      }
-      if (!any_rare) continue;
-      for (Bits s = m.water & ~(m.water >> 1); s; s &= s - 1) {
-        const CellBase cell = column.At(LowestBit(s));
-        water.Quad(cell, WATER_SHAPES[0], water_tile);
-        water.Quad(cell, WATER_SHAPES[1], water_tile);
-      }
-      for (Bits s = m.plant; s; s &= s - 1) {
-        const int y = LowestBit(s);
-        const CellBase cell = column.At(y);
-        const int* row = rows[g.ids[col0 + y]];
-        for (int k = 0; k < 4; ++k)
-          plants.Quad(cell, PLANT_SHAPES[k], row[2 * PLANT_PAIRS[k]], row[2 * PLANT_PAIRS[k] + 1]);
-      }
+      // Faces on the chunk's sides: -z at z = 0, +z at the last z, +x at the last x, -x at x = 0.
+      const uint8_t side_faces = static_cast<uint8_t>((z == 0 ? 1 : 0) | (z == sz - 1 ? 2 : 0) |
+                                                      (x == sx - 1 ? 16 : 0) | (x == 0 ? 32 : 0));
+      if (side_faces)
+        EmitMainColumn<true>(main, tables, sets, m, f, column, ids, rots, x, z, sy, side_faces, &out.border);
+      else
+        EmitMainColumn<false>(main, tables, sets, m, f, column, ids, rots, x, z, sy);
+      if (any_rare) EmitWaterAndPlants(water, plants, tables, m, column, ids);
     }
   }
-  for (int k = 0; k < 7; ++k) {
-    if (!face_heights[k]) continue;
-    const uint8_t bit = static_cast<uint8_t>(1 << k);
-    int x0 = 0, x1 = sx - 1, z0 = 0, z1 = sz - 1;
-    while (!(x_faces[x0] & bit)) ++x0;
-    while (!(x_faces[x1] & bit)) --x1;
-    while (!(z_faces[z0] & bit)) ++z0;
-    while (!(z_faces[z1] & bit)) --z1;
-    const Vector3 lo_off = k < 6 ? face_lo[k] : Vector3(0.0f), hi_off = k < 6 ? face_hi[k] : Vector3(1.0f);
-    main.Extend(Vector3(static_cast<float>(x0), static_cast<float>(LowestBit(face_heights[k])), static_cast<float>(z0)) + lo_off,
-                Vector3(static_cast<float>(x1), static_cast<float>(HighestBit(face_heights[k])), static_cast<float>(z1)) + hi_off);
-  }
+  extent.ExtendBounds(main);
   main.Finish();
   water.Finish();
   plants.Finish();

@@ -52,8 +52,19 @@ struct MeshingInputs {
   const std::vector<std::shared_ptr<Mesh>>* models = nullptr;
 };
 
+// An opaque cube's face on one of the chunk's four sides, as the main mesh holds it: the
+// first of its six triangle indexes, its cell and the face (0: -z, 1: +z, 4: +x, 5: -x).
+struct BorderQuad {
+  uint32_t first_index;
+  uint8_t y, face;
+  uint16_t along;  // the cell's x for faces 0 and 1, its z for faces 4 and 5
+};
+
 struct ChunkMeshes {
   std::shared_ptr<Mesh> main, water, plants;
+  // The main mesh's opaque faces on the chunk's sides, in mesh order: what a loaded
+  // neighbour may hide.
+  std::vector<BorderQuad> border;
 };
 
 // Face-turn table: face k of a cube with rotation code r shows the tile

@@ -1,5 +1,6 @@
 #include "world/WorldDump.h"
 
+#include "platform/render/Camera.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Json.h"
 #include "world/Chunk.h"
@@ -23,7 +24,9 @@ void DumpWorld(JsonWriter& j) {
   if (auto* cm = core->gameObject()->GetComponent<ChunkManager>()) {
     j.Key("chunks_by_chunks").Int(cm->chunks_by_chunks);
     j.Key("spawn_pace_secs").Number(cm->spawn_pace_secs);
+    j.Key("chunks_last_step").Int(cm->chunks_last_step);
   }
+  if (Camera* cam = Camera::main()) j.Key("fog_end").Number(cam->fog ? cam->FogEndDistance() : 0.0f);
   j.Key("flat_center").Bool(core->flat_center);
   j.Key("flat_center_size").Int(core->flat_center_size);
   j.Key("flat_center_height").Int(core->flat_center_height);

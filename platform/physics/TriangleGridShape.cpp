@@ -64,16 +64,19 @@ void TriangleGridShape::Build(const Mesh& mesh) {
   // lie in one cell and keep just its index; the rest keep their cell range.
   const size_t ncells = static_cast<size_t>(dims_[0]) * dims_[1] * dims_[2];
   cell_start_.assign(ncells + 1, 0);
-  grid_verts_.resize(verts_.size());
-  for (size_t i = 0; i < verts_.size(); ++i) grid_verts_[i] = (verts_[i] - origin_) * inv_cell_;
+  // Build scratch, one per thread rather than per shape: a loaded world holds hundreds.
+  thread_local std::vector<Vector3> grid_verts;
+  grid_verts.resize(verts_.size());
+  Vector3* const gv = grid_verts.data();  // a plain pointer: thread_local uses go through a check
+  for (size_t i = 0; i < verts_.size(); ++i) gv[i] = (verts_[i] - origin_) * inv_cell_;
   const Vector3 top(static_cast<float>(dims_[0] - 1), static_cast<float>(dims_[1] - 1), static_cast<float>(dims_[2] - 1));
   const float wall = kWallEps * inv_cell_;
   keys_.resize(static_cast<size_t>(n));
   ranges_.clear();
   for (int t = 0; t < n; ++t) {
-    const Vector3& g0 = grid_verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3])];
-    const Vector3& g1 = grid_verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 1])];
-    const Vector3& g2 = grid_verts_[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 2])];
+    const Vector3& g0 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3])];
+    const Vector3& g1 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 1])];
+    const Vector3& g2 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 2])];
     Vector3 lo = glm::clamp(glm::min(g0, glm::min(g1, g2)), Vector3(0.0f), top);
     Vector3 hi = glm::clamp(glm::max(g0, glm::max(g1, g2)) - wall, Vector3(0.0f), top);
     int x0 = static_cast<int>(lo.x), y0 = static_cast<int>(lo.y), z0 = static_cast<int>(lo.z);

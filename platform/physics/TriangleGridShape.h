@@ -40,6 +40,12 @@ class TriangleGridShape : public btConcaveShape {
   // Unit outward normal of a triangle in scaled local space.
   Vector3 TriangleNormal(int triangle) const;
   int triangleCount() const { return static_cast<int>(tris_.size() / 3); }
+  // Bytes the shape holds (its copies of the mesh and the buckets).
+  size_t MemoryBytes() const {
+    return verts_.capacity() * sizeof(Vector3) +
+           (tris_.capacity() + cell_start_.capacity() + cell_tris_.capacity() + keys_.capacity() + ranges_.capacity()) *
+               sizeof(int32_t);
+  }
   // While set (to a non-zero direction in scaled local space), processAllTriangles skips
   // triangles that a shape moving that way cannot meet from their visible side: those it
   // moves along or away from. Sweeps set it around their call; contacts leave it unset.
@@ -74,7 +80,6 @@ class TriangleGridShape : public btConcaveShape {
   std::vector<int32_t> cell_tris_;      // triangle indices, bucketed by cell
   std::vector<int32_t> keys_;           // per triangle: its one cell, or -1 - its range index
   std::vector<int32_t> ranges_;         // cell ranges (lo xyz, hi xyz) of triangles over several cells
-  std::vector<Vector3> grid_verts_;     // build scratch: vertices in cells from the grid corner
   Vector3 min_{0.0f}, max_{0.0f};       // bounds of the triangles, unscaled
   Vector3 origin_{0.0f};                // grid corner
   float cell_ = 1.0f, inv_cell_ = 1.0f;

@@ -20,7 +20,8 @@ class Camera : public BehaviourOf<Camera> {
   // The sky straight up; the sky shades from backgroundColor to this one.
   Vector4 skyTopColor{0.28f, 0.50f, 0.88f, 1.0f};
   bool fog = true;
-  // Fog from fogStart to fogEnd (world units from the camera); a value <= 0 means
+  // Fog from fogStart to fogEnd (world units from the camera, measured along the ground:
+  // x and z only); a value <= 0 means
   // 55 % of the far clip plane for the start and the far clip plane for the end.
   float fogStart = 0.0f;
   float fogEnd = 0.0f;

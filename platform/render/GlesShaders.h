@@ -92,7 +92,9 @@ void main() {
     // keeps its detail instead of clipping to white.
     rgb *= min(u_ambient * sky + u_lightColor * (ndl * sh), vec3(1.0));
   }
-  if (u_fog.y > u_fog.x) rgb = mix(rgb, u_fogColor, clamp((dist - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0));
+  // Fog by distance along the ground: a world's edge is a line on the map, at any height.
+  float ground = distance(v_world.xz, u_cameraPos.xz);
+  if (u_fog.y > u_fog.x) rgb = mix(rgb, u_fogColor, clamp((ground - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0));
   o_color = vec4(rgb, u_translucent == 1 ? base.a : 1.0);
 }
 )";

@@ -36,6 +36,19 @@ void Mesh::RecalculateBounds() {
   bounds = {lo, hi};
 }
 
+void Mesh::SetDrawSubset(MeshBuffer<int>&& subset) {
+  draw_subset_ = std::move(subset);
+  has_draw_subset_ = true;
+  draw_version_ = NextResourceVersion();
+}
+
+void Mesh::ClearDrawSubset() {
+  if (!has_draw_subset_) return;
+  has_draw_subset_ = false;
+  draw_subset_ = {};
+  draw_version_ = NextResourceVersion();
+}
+
 void Mesh::Clear() {
   vertices.clear();
   uv.clear();

@@ -24,6 +24,7 @@ struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
   uint64_t version = 0;
+  uint64_t draw_version = 0;  // of the index buffer (the drawn subset)
   std::weak_ptr<Mesh> owner;  // the entry goes when the mesh does
 };
 
@@ -375,7 +376,11 @@ class Gles3Backend : public RenderBackend {
   GpuMesh* MeshBuffers(const std::shared_ptr<Mesh>& mesh) {
     const Mesh& m = *mesh;
     GpuMesh& g = meshes_[&m];
-    if (g.vao && g.version == m.version() && !g.owner.expired() && g.owner.lock() == mesh) return &g;
+    const bool same_owner = g.vao && !g.owner.expired() && g.owner.lock() == mesh;
+    if (same_owner && g.version == m.version()) {
+      if (g.draw_version != m.drawVersion()) UploadIndices(g, m);  // a new subset: the indices only
+      return &g;
+    }
     if (!g.vao) {
       glGenVertexArrays(1, &g.vao);
       glGenBuffers(1, &g.vbo);
@@ -399,20 +404,11 @@ class Gles3Backend : public RenderBackend {
       Vector4 c = i < m.colors.size() ? glm::clamp(m.colors[i], 0.0f, 1.0f) : Vector4(1.0f);
       for (int k = 0; k < 4; ++k) v.color[k] = static_cast<uint8_t>(c[k] * 255.0f + 0.5f);
     }
-    // Triangles naming a vertex that does not exist are dropped, not sent to the GPU.
-    std::vector<uint32_t> idx;
-    idx.reserve(m.triangles.size());
-    for (size_t t = 0; t + 2 < m.triangles.size(); t += 3) {
-      int a = m.triangles[t], b = m.triangles[t + 1], c = m.triangles[t + 2];
-      if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n || static_cast<size_t>(c) >= n)
-        continue;
-      idx.insert(idx.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
-    }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    UploadIndices(g, m);
+    glBindVertexArray(g.vao);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -422,9 +418,29 @@ class Gles3Backend : public RenderBackend {
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
     glBindVertexArray(0);
-    g.indexCount = static_cast<GLsizei>(idx.size());
     if (stats_) ++stats_->uploads;
     return &g;
+  }
+
+  // The drawn triangles into the mesh's index buffer. Triangles naming a vertex that does
+  // not exist are dropped, not sent to the GPU.
+  void UploadIndices(GpuMesh& g, const Mesh& m) {
+    const MeshBuffer<int>& tris = m.DrawTriangles();
+    const size_t n = m.vertices.size();
+    std::vector<uint32_t> idx;
+    idx.reserve(tris.size());
+    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+      int a = tris[t], b = tris[t + 1], c = tris[t + 2];
+      if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n || static_cast<size_t>(c) >= n)
+        continue;
+      idx.insert(idx.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(idx.size());
+    g.draw_version = m.drawVersion();
   }
 
   // Normals for a mesh that has none: each vertex gets the sum of its triangles' normals.
@@ -460,7 +476,7 @@ class Gles3Backend : public RenderBackend {
     mix(&f.shadowResolution, sizeof f.shadowResolution);
     for (const DrawItem& d : f.casters) {
       const Mesh* m = d.mesh->get();
-      uint64_t v = m->version();
+      uint64_t v = m->drawVersion();
       mix(&m, sizeof m);
       mix(&v, sizeof v);
       mix(&d.model, sizeof d.model);

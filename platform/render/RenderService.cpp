@@ -80,7 +80,7 @@ bool IsDrawable(const MeshRenderer* r, const MeshFilter*& filter) {
   if (!r->enabled || !r->gameObject() || r->gameObject()->isTemplate() || !r->alive()) return false;
   if (!r->gameObject()->activeInHierarchy()) return false;
   filter = r->gameObject()->GetComponent<MeshFilter>();
-  return filter && filter->enabled && filter->mesh && !filter->mesh->triangles.empty();
+  return filter && filter->enabled && filter->mesh && !filter->mesh->DrawTriangles().empty();
 }
 
 // The light's box: follows the camera but keeps a fixed size and moves in steps of a
@@ -203,7 +203,7 @@ FrameData RenderService::BuildFrame() const {
     d.distance = glm::length(c - f.cameraPos);
     bool translucent = d.material && d.material->kind == MaterialKind::Translucent;
     if (shadows && r->castShadows && !translucent && lightBox.Touches(c, e)) f.casters.push_back(d);
-    bool seen = view.Touches(c, e);
+    bool seen = !frustum_culling || view.Touches(c, e);
     CountTag(f.tags, r->gameObject()->tag, seen);
     if (!seen) {
       ++f.culled;

@@ -49,6 +49,9 @@ class RenderService : public EngineService {
   const RenderStats& stats() const { return stats_; }
   RenderBackend& backend() { return *backend_; }
   bool started() const { return started_; }
+  // Meshes outside the view frustum are not drawn; off only for tests that compare
+  // pictures with and without.
+  static inline bool frustum_culling = true;
 
  private:
   std::unique_ptr<RenderBackend> backend_;

@@ -18,13 +18,19 @@
 #include "platform/Engine.h"
 #include "platform/audio/AudioService.h"
 #include "platform/input/Input.h"
+#include "platform/input/InputService.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/render/RenderBackend.h"
+#include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#include "platform/render/Window.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/store/Files.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/CanvasService.h"
 #include "player/MyInput.h"
 #include "player/TouchArea.h"
 #include "scenes/Scenes.h"
@@ -47,8 +53,12 @@ class GameSceneTest : public ::testing::Test {
     Paths::SetDataDir(data.path());
     PlayerPrefs::Open(data.path());
 
-    AddEngineServices({});
     Runtime& rt = RT();
+    EngineSetup setup;
+    setup.render_backend = MakeBackend();
+    if (!setup.render_backend) GTEST_SKIP() << "no renderer for this test here";
+    setup.window = render_window;
+    AddEngineServices(std::move(setup));
     ASSERT_TRUE(rt.StartServices());
     RegisterScenes();
     ASSERT_TRUE(rt.LoadSceneNow("game"));
@@ -70,6 +80,11 @@ class GameSceneTest : public ::testing::Test {
     ResetEngineForTest();
     ResetGameStatics();
   }
+
+  // The renderer: the null one, unless a test draws real pictures (it may also set
+  // render_window). Null skips the test.
+  virtual std::unique_ptr<RenderBackend> MakeBackend() { return MakeNullBackend(); }
+  Window* render_window = nullptr;
 
   // One frame of the scripted run's fixed step; new chunks are noted in creation order.
   void Frame() {

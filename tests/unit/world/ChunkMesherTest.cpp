@@ -41,7 +41,7 @@ size_t QuadWithNormal(const Mesh& m, Vector3 n) {
 
 std::shared_ptr<Mesh> ModelOf(std::vector<Vector3> verts) {
   auto m = std::make_shared<Mesh>();
-  m->vertices = std::move(verts);
+  m->vertices.assign(verts.begin(), verts.end());
   for (size_t i = 0; i < m->vertices.size(); ++i) m->uv.emplace_back(0.5f, 0.25f);
   for (int i = 0; i + 2 < static_cast<int>(m->vertices.size()); i += 3) m->triangles.insert(m->triangles.end(), {i, i + 1, i + 2});
   m->RecalculateNormals();
@@ -382,11 +382,11 @@ void ExpectSame(const Mesh& got, const Lists& want, const char* which) {
   ASSERT_EQ(got.vertices.size(), want.v.size());
   for (size_t i = 0; i < want.v.size(); ++i)
     ASSERT_LT(glm::length(got.vertices[i] - want.v[i]), 1e-5f) << "vertex " << i;
-  EXPECT_EQ(got.uv, want.uv);
-  EXPECT_EQ(got.triangles, want.t);
+  EXPECT_EQ(std::vector<Vector2>(got.uv.begin(), got.uv.end()), want.uv);
+  EXPECT_EQ(std::vector<int>(got.triangles.begin(), got.triangles.end()), want.t);
   Mesh ref;
-  ref.vertices = want.v;
-  ref.triangles = want.t;
+  ref.vertices.assign(want.v.begin(), want.v.end());
+  ref.triangles.assign(want.t.begin(), want.t.end());
   ref.RecalculateNormals();
   ref.RecalculateBounds();
   ASSERT_EQ(got.normals.size(), ref.normals.size());

@@ -20,7 +20,7 @@ TEST(ModelMesh, ReadsVerticesAndTrianglesWithNormalsAndBounds) {
   ASSERT_EQ(m.vertices.size(), 3u);
   EXPECT_EQ(m.vertices[2], Vector3(0, 1, 0.5f));
   EXPECT_EQ(m.uv[1], Vector2(0.3f, 0.2f));
-  EXPECT_EQ(m.triangles, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(m.triangles, (MeshBuffer<int>{0, 1, 2}));
   ASSERT_EQ(m.normals.size(), 3u);
   EXPECT_GT(m.normals[0].z, 0.8f);
   EXPECT_EQ(m.bounds.max, Vector3(1, 1, 0.5f));
