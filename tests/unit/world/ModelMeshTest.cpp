@@ -138,7 +138,7 @@ TEST(ModelParts, ReadsPartsWithTheirParentsAndPivots) {
   EXPECT_EQ(parts[1].parent, "body");
   EXPECT_EQ(parts[1].position, Vector3(-0.3f, 0.5f, 0));
   // Each part's indexes count within the part.
-  EXPECT_EQ(parts[1].mesh->triangles, (std::vector<int>{0, 1, 2}));
+  EXPECT_EQ(parts[1].mesh->triangles, (MeshBuffer<int>{0, 1, 2}));
   EXPECT_EQ(parts[1].mesh->bounds.min, Vector3(0, -1, 0));
 
   struct {
