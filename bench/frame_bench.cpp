@@ -61,7 +61,6 @@ struct Game {
     Paths::SetDataDir(data_dir);
     Random::InitState(7);
     Runtime::Reset();
-    AddEngineServices({});  // null renderer, silent audio
     Runtime& rt = RT();
     EngineSetup setup;  // silent audio; the null renderer unless a GL window is given
     if (gl_window) setup.render_backend = MakeGles3Backend();

@@ -17,6 +17,11 @@ namespace by {
 
 void AddEngineServices(EngineSetup setup) {
   Runtime& rt = RT();
+  // A second list would run every frame step twice (two renderers, two physics worlds).
+  if (rt.GetService<InputService>()) {
+    Log::Write("engine services are already added; the second list is ignored");
+    return;
+  }
   rt.AddService<PrefsService>();
   rt.AddService<InputService>();
   rt.AddService<CanvasService>();

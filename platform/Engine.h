@@ -24,7 +24,8 @@ struct EngineSetup {
 // order too: preferences first (loaded before anything reads them), input becomes state
 // before the canvas dispatches pointer events, physics and audio, and the renderer last,
 // after the canvas has filled its draw list. The caller then starts them
-// (Runtime::StartServices). NOTE: services are added here and nowhere else.
+// (Runtime::StartServices). NOTE: services are added here and nowhere else; a second call
+// on the same runtime is ignored with a log line.
 void AddEngineServices(EngineSetup setup);
 
 // Everything the engine keeps between frames back to what a fresh process has: the
