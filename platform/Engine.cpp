@@ -32,7 +32,7 @@ void AddEngineServices(EngineSetup setup) {
 }
 
 void ResetEngineForTest() {
-  Runtime::Reset();  // objects, services, scenes, routines and Time
+  Runtime::Reset();  // objects, services, scenes, routines, Time and the main-thread queue
   Input::Reset();
   Log::Clear();
   PlayerPrefs::ResetForTest();

@@ -29,9 +29,10 @@ struct EngineSetup {
 void AddEngineServices(EngineSetup setup);
 
 // Everything the engine keeps between frames back to what a fresh process has: the
-// runtime (objects, services, scenes, routines, time), input, the log, the preference
-// store, the folders, injected file failures, the screen, gravity, the application's
-// overrides and recorded URLs. Tests call it before and after each case.
+// runtime (objects, services, scenes, routines, time, events queued for the main thread),
+// input, the log, the preference store, the folders, injected file failures, the screen,
+// gravity, the application's overrides and recorded URLs. Tests call it before and after
+// each case.
 void ResetEngineForTest();
 
 }  // namespace by

@@ -51,20 +51,16 @@ void CanvasElements(JsonWriter& j) {
   j.EndArray();
 }
 
-// The store tells a key's kind only through its getters: a getter of another kind returns
-// its default, so a value that reads the same under two different defaults is of that kind.
+// A value as its kind reads: a line the store could not read (kept for the next save) is null.
 void PrefValue(JsonWriter& j, const std::string& key) {
-  int i = PlayerPrefs::GetInt(key, 0);
-  if (i == PlayerPrefs::GetInt(key, 1)) {
-    j.Int(i);
-    return;
+  switch (PlayerPrefs::KindOf(key)) {
+    case PrefKind::Int: j.Int(PlayerPrefs::GetInt(key)); return;
+    case PrefKind::Float: j.Real(PlayerPrefs::GetFloat(key)); return;
+    case PrefKind::String: j.String(PlayerPrefs::GetString(key)); return;
+    case PrefKind::None:
+    case PrefKind::Unknown: break;
   }
-  float f = PlayerPrefs::GetFloat(key, 0.0f);
-  if (f == PlayerPrefs::GetFloat(key, 1.0f)) {
-    j.Real(f);
-    return;
-  }
-  j.String(PlayerPrefs::GetString(key));
+  j.Null();
 }
 
 void Prefs(JsonWriter& j) {

@@ -12,12 +12,15 @@
 #include "player/PlayerDump.h"
 #include "player/TouchArea.h"
 #include "ui/UiDump.h"
+#include "world/BlockCatalogue.h"
 #include "world/Chunk.h"
 #include "world/GameCore.h"
 #include "world/GlobalVars.h"
 #include "world/WorldDump.h"
 
 namespace by {
+
+bool CheckSceneAssets(std::string* error) { return CheckBlockTable(kBlockTablePath, error); }
 
 void RegisterScenes() {
   RT().RegisterScene("init", BuildInitScene);

@@ -25,6 +25,7 @@ class JsonWriter {
     return *this;
   }
   JsonWriter& String(const std::string& s) { Sep(); Quote(s); return *this; }
+  JsonWriter& Null() { Sep(); out_ += "null"; return *this; }
   JsonWriter& Bool(bool b) { Sep(); out_ += b ? "true" : "false"; return *this; }
   JsonWriter& Int(long long v) { Sep(); out_ += std::to_string(v); return *this; }
   JsonWriter& Number(double v) {

@@ -55,7 +55,8 @@ for sig in TERM INT; do
   set -e
   num=$(kill -l "$sig")
   [ "$code" -eq $((128 + num)) ] || { echo "SIG$sig run exited $code, not $((128 + num))"; exit 1; }
-  grep -q "^script line 2: stopped by SIG$sig (signal $num); the script did not finish" "$OUT/err" ||
+  # Line 1 if the signal came while the ready dump was still finishing, else the wait.
+  grep -Eq "^script line [12]: stopped by SIG$sig \(signal $num\); the script did not finish" "$OUT/err" ||
     { echo "SIG$sig: $(cat "$OUT/err")"; exit 1; }
 done
 echo "script faults ok"
