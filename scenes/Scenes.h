@@ -28,6 +28,10 @@ void BuildInventory(GameObject* canvas, GameObject* running, GameObject* invento
                     const std::string& uvtable);
 // The builder's touch controls, box size and fill progress on the running panel.
 void BuildBuilderControls(GameObject* running, MyBuilder* b);
+// Every process-wide value the game keeps, back to what a fresh launch has (tests, between
+// cases). A runtime reset removes objects without their destroy hooks, so the instances
+// are cleared here too. A subsystem that adds a static resets it here.
+void ResetGameStatics();
 class ObjectManager;
 // Fills the manager's template list (furniture, villagers, the tractor) in object-number order.
 void BuildObjectTemplates(ObjectManager* om);
