@@ -5,11 +5,14 @@
 #include "persistence/SavesDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
+#include "world/BlockCatalogue.h"
 #include "player/PlayerDump.h"
 #include "ui/UiDump.h"
 #include "world/WorldDump.h"
 
 namespace by {
+
+bool CheckSceneAssets(std::string* error) { return CheckBlockTable(kBlockTablePath, error); }
 
 void RegisterScenes() {
   RT().RegisterScene("init", BuildInitScene);
