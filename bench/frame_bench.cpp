@@ -13,17 +13,12 @@
 #include <map>
 #include <string>
 
-#include "platform/audio/AudioService.h"
-#include "platform/input/InputService.h"
-#include "platform/physics/PhysicsService.h"
-#include "platform/render/RenderBackend.h"
-#include "platform/render/RenderService.h"
+#include "platform/Engine.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/store/Files.h"
 #include "platform/store/PlayerPrefs.h"
-#include "platform/ui/CanvasService.h"
 #include "scenes/Scenes.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
@@ -55,13 +50,8 @@ struct Game {
     Paths::SetDataDir(data_dir);
     Random::InitState(7);
     Runtime::Reset();
+    AddEngineServices({});  // null renderer, silent audio
     Runtime& rt = RT();
-    rt.AddService<PrefsService>();
-    rt.AddService<InputService>();
-    rt.AddService<CanvasService>();
-    rt.AddService<PhysicsService>();
-    rt.AddService<AudioService>(AudioBackendKind::Silent);
-    rt.AddService<RenderService>(MakeNullBackend());
     if (!rt.StartServices()) return;
     RegisterScenes();
     if (!rt.LoadSceneNow("game")) return;

@@ -21,4 +21,8 @@ class ObjectManager;
 void BuildObjectTemplates(ObjectManager* om);
 // The aim cursor ("aim_cursor") and its behaviour ("AimCursor").
 void BuildAimCursor();
+// Every process-wide value the game keeps, back to what a fresh launch has (tests, between
+// cases). A runtime reset removes objects without their destroy hooks, so the instances
+// are cleared here too. A subsystem that adds a static resets it here.
+void ResetGameStatics();
 }  // namespace by

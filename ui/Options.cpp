@@ -1,13 +1,17 @@
 #include "ui/Options.h"
 
 #include "platform/render/Light.h"
+#include "platform/runtime/ActionArgs.h"
 #include "platform/store/PlayerPrefs.h"
 #include "player/SteeringButton.h"
 
 namespace by {
 
 void Options::Awake() {
-  RegisterAction("ToggleShadows", [this](const std::string&) { ToggleShadows(); });
+  RegisterAction("ToggleShadows", [this](const std::string& a) {
+    ActionArgs::None(a);
+    ToggleShadows();
+  });
 }
 
 void Options::Start() {

@@ -1,5 +1,6 @@
 #include "ui/SmallControls.h"
 
+#include "platform/runtime/ActionArgs.h"
 #include "platform/services/Application.h"
 #include "platform/services/Log.h"
 #include "platform/ui/Text.h"
@@ -7,13 +8,19 @@
 namespace by {
 
 void MsgPanel::Awake() {
-  RegisterAction("ExitPanel", [this](const std::string&) { ExitPanel(); });
+  RegisterAction("ExitPanel", [this](const std::string& a) {
+    ActionArgs::None(a);
+    ExitPanel();
+  });
 }
 
 void MsgPanel::ExitPanel() { Destroy(gameObject()); }
 
 void TapToStart::Awake() {
-  RegisterAction("Tap", [this](const std::string&) { Tap(); });
+  RegisterAction("Tap", [this](const std::string& a) {
+    ActionArgs::None(a);
+    Tap();
+  });
 }
 
 void TapToStart::Start() {
