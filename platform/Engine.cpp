@@ -7,7 +7,9 @@
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/AdSdk.h"
 #include "platform/services/Application.h"
+#include "platform/services/JavaBridge.h"
 #include "platform/services/Log.h"
 #include "platform/store/Files.h"
 #include "platform/store/PlayerPrefs.h"
@@ -20,6 +22,7 @@ void AddEngineServices(EngineSetup setup) {
   rt.AddService<PrefsService>();
   rt.AddService<InputService>();
   rt.AddService<CanvasService>();
+  rt.AddService<AdsService>();
   rt.AddService<PhysicsService>();
   rt.AddService<AudioService>(setup.audio);
   rt.AddService<RenderService>(setup.render_backend ? std::move(setup.render_backend) : MakeNullBackend(),
@@ -36,6 +39,8 @@ void ResetEngineForTest() {
   Screen::Reset();
   Physics::gravity = Physics::kDefaultGravity;
   Application::ResetForTest();
+  AdSdk::Install(nullptr);  // a fresh simulator
+  JavaBridge::ResetForTest();
 }
 
 }  // namespace by

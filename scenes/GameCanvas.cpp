@@ -90,6 +90,9 @@ void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
   tt->text_pressed = "Shadows: off";
   kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {160, kEdge}, {300, 84}, "Reset settings",
                   Act("Game", "ResetPrefs"), grey, 26);
+  // About the game, its links and the ad choices, in the other top corner.
+  kit::TextButton("btn_info", p, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Info", Act("AdCalls", "InfoPanelOn"),
+                  grey, 26);
   // Development only, out of the players' way in the top corner.
   auto* se = kit::TextButton("btn_save_edit", p, {1, 1}, {-kEdge, -kEdge}, {220, 84}, "Save to assets",
                              Act("Game", "SaveEdit"), {0.45f, 0.25f, 0.2f, 0.9f}, 22);

@@ -220,6 +220,7 @@ void BuildGameScene() {
   edits->btn_get_in_car = RT().Find("btn_get_in_car");
   edits->btn_get_out_car = RT().Find("btn_get_out_car");
   BuildAimCursor();
+  BuildAdService();
   for (GameObject* root : RT().AllObjects())
     if (root->name == "Canvas" && !root->transform.parent())
       if (GameObject* load = FindDeep(&root->transform, "btn_load")) saves->load_buttons.push_back(load);

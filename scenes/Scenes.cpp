@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "ads/MyPlugin.h"
 #include "editing/AddDelCubes.h"
 #include "editing/EditDump.h"
 #include "editing/ObjectDump.h"
@@ -8,6 +9,7 @@
 #include "persistence/SavesDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/PhoneSims.h"
 #include "player/MyInput.h"
 #include "player/PlayerDump.h"
 #include "player/TouchArea.h"
@@ -36,6 +38,9 @@ void RegisterScenes() {
   RegisterDumpSection("structures", DumpStructures);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
+  RegisterDumpSection("ads", DumpAds);
+  RegisterDumpSection("sim", DumpSim);
+  RegisterPhoneSimActions();
 }
 
 void ResetGameStatics() {
@@ -53,6 +58,8 @@ void ResetGameStatics() {
   TouchArea::instance = nullptr;
   MyInput::my_steering_h = MyInput::my_steering_v = MyInput::my_steering_up_down = 0.0f;
   MyInput::jump = false;
+  MyPlugin::instance = nullptr;
+  MyPlugin::reward_receiver = nullptr;
 }
 
 }  // namespace by

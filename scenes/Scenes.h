@@ -25,4 +25,6 @@ void BuildAimCursor();
 // cases). A runtime reset removes objects without their destroy hooks, so the instances
 // are cleared here too. A subsystem that adds a static resets it here.
 void ResetGameStatics();
+// The ad service object ("AdService", with its panel templates) and "AdCalls"; after the canvas.
+void BuildAdService();
 }  // namespace by

@@ -153,6 +153,7 @@ bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::
   struct Body {
     std::string text;
     std::vector<int> lines;
+    int v = 0, t = 0;  // its vertex and triangle records
   };
   std::vector<Body> bodies;
   std::string_view all(text);
@@ -193,6 +194,8 @@ bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::
     if (parts.empty()) return fail("records before the first part");
     bodies.back().text.append(line).append("\n");
     bodies.back().lines.push_back(line_no);
+    if (w[0] == "v") ++bodies.back().v;
+    if (w[0] == "t") ++bodies.back().t;
   }
   if (parts.empty()) {
     if (error) *error = "no parts";
@@ -201,7 +204,9 @@ bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::
   for (size_t i = 0; i < parts.size(); ++i) {
     parts[i].mesh = std::make_shared<Mesh>();
     std::string why;
-    if (ParseModelMesh(bodies[i].text, *parts[i].mesh, &why)) continue;
+    // A part's records end where the next part starts: its end record is implied.
+    const std::string body = bodies[i].text + "end " + std::to_string(bodies[i].v) + " " + std::to_string(bodies[i].t) + "\n";
+    if (ParseModelMesh(body, *parts[i].mesh, &why)) continue;
     // "line K: ..." counts the part's own records: name the file's line instead.
     int k = 0;
     if (why.rfind("line ", 0) == 0 && ToInt(std::string_view(why).substr(5, why.find(':') - 5), k) && k >= 1 &&

@@ -188,6 +188,8 @@ void Runtime::Unregister(Object* o) {
 }
 
 GameObject* Runtime::NewObject(const std::string& name, GameObject* parent, bool is_template) {
+  // A child of a template is part of that template, however it was made.
+  if (parent && parent->template_) is_template = true;
   auto go = std::make_unique<GameObject>(name);
   GameObject* raw = go.get();
   raw->template_ = is_template;
