@@ -6,6 +6,7 @@
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#include "platform/render/UiDraw.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/AdSdk.h"
 #include "platform/services/Application.h"
@@ -40,6 +41,7 @@ void ResetEngineForTest() {
   Physics::gravity = Physics::kDefaultGravity;
   Application::ResetForTest();
   AdSdk::Install(nullptr);  // a fresh simulator
+  SetUiOverlay(nullptr);
   JavaBridge::ResetForTest();
 }
 

@@ -3,6 +3,7 @@
 #include <thread>
 
 #include "platform/render/Screen.h"
+#include "platform/render/UiDraw.h"
 #include "platform/runtime/MainThreadQueue.h"
 #include "platform/runtime/Time.h"
 #include "platform/services/Json.h"
@@ -11,6 +12,21 @@ namespace by {
 
 namespace {
 size_t Index(AdKind k) { return static_cast<size_t>(k); }
+
+// The simulated banner: a strip across the top of the screen, in the reserved pixels.
+void DrawBanner(UiDrawList& list) {
+  const float h = Screen::reserved_top, w = static_cast<float>(Screen::width), top = static_cast<float>(Screen::height);
+  if (h <= 0.0f) return;
+  auto rect = [&](float x0, float y0, float x1, float y1, Vector4 c) {
+    const Vector2 p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
+    const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
+    list.AddQuad(nullptr, p, uv, c);
+  };
+  rect(0, top - h, w, top, {0.95f, 0.75f, 0.15f, 1.0f});
+  rect(0, top - h, w, top - h + 4, {0.35f, 0.25f, 0.05f, 1.0f});
+  // A dark "AD" badge at the left, as real test banners carry.
+  rect(16, top - h + 20, 16 + 1.2f * (h - 40), top - 20, {0.2f, 0.15f, 0.05f, 1.0f});
+}
 }  // namespace
 
 struct AdSdkSim::Unit : AdUnit, std::enable_shared_from_this<AdSdkSim::Unit> {
@@ -50,6 +66,7 @@ struct AdSdkSim::Unit : AdUnit, std::enable_shared_from_this<AdSdkSim::Unit> {
     sim->shows.push_back(AdKindName(k));
     if (k == AdKind::Banner) {
       Screen::reserved_top = sim->banner_height;
+      SetUiOverlay(DrawBanner);
       showing = true;
       return;
     }
@@ -70,7 +87,10 @@ struct AdSdkSim::Unit : AdUnit, std::enable_shared_from_this<AdSdkSim::Unit> {
     if (destroyed) return;
     destroyed = true;
     sim->destroys.push_back(AdKindName(k));
-    if (k == AdKind::Banner && showing) Screen::reserved_top = 0.0f;
+    if (k == AdKind::Banner && showing) {
+      Screen::reserved_top = 0.0f;
+      SetUiOverlay(nullptr);
+    }
     showing = false;
   }
 };
