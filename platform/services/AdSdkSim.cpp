@@ -13,15 +13,25 @@ namespace by {
 namespace {
 size_t Index(AdKind k) { return static_cast<size_t>(k); }
 
-// The simulated banner: a strip across the top of the screen, in the reserved pixels.
-void DrawBanner(UiDrawList& list) {
+// What the simulated ads look like: the banner a strip across the top of the screen, in
+// the reserved pixels; a full-screen ad a dark screen with a lit card.
+bool g_banner_on = false;
+bool g_fullscreen_on = false;
+
+void DrawAds(UiDrawList& list) {
   const float h = Screen::reserved_top, w = static_cast<float>(Screen::width), top = static_cast<float>(Screen::height);
-  if (h <= 0.0f) return;
   auto rect = [&](float x0, float y0, float x1, float y1, Vector4 c) {
     const Vector2 p[4] = {{x0, y0}, {x1, y0}, {x1, y1}, {x0, y1}};
     const Vector2 uv[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     list.AddQuad(nullptr, p, uv, c);
   };
+  if (g_fullscreen_on) {
+    rect(0, 0, w, top, {0.05f, 0.05f, 0.08f, 1.0f});
+    rect(w * 0.2f, top * 0.2f, w * 0.8f, top * 0.8f, {0.3f, 0.55f, 0.85f, 1.0f});
+    rect(w * 0.3f, top * 0.45f, w * 0.7f, top * 0.55f, {0.95f, 0.75f, 0.15f, 1.0f});
+    return;
+  }
+  if (!g_banner_on || h <= 0.0f) return;
   rect(0, top - h, w, top, {0.95f, 0.75f, 0.15f, 1.0f});
   rect(0, top - h, w, top - h + 4, {0.35f, 0.25f, 0.05f, 1.0f});
   // A dark "AD" badge at the left, as real test banners carry.
@@ -66,13 +76,16 @@ struct AdSdkSim::Unit : AdUnit, std::enable_shared_from_this<AdSdkSim::Unit> {
     sim->shows.push_back(AdKindName(k));
     if (k == AdKind::Banner) {
       Screen::reserved_top = sim->banner_height;
-      SetUiOverlay(DrawBanner);
+      g_banner_on = true;
+      SetUiOverlay(DrawAds);
       showing = true;
       return;
     }
     if (!loaded) return;
     loaded = false;  // a shown ad is used up
     showing = true;
+    g_fullscreen_on = true;
+    SetUiOverlay(DrawAds);
     sim->shown_ = shared_from_this();
     auto self = shared_from_this();
     const double step = 1.0 / 60.0;  // opening in the next frame
@@ -89,8 +102,9 @@ struct AdSdkSim::Unit : AdUnit, std::enable_shared_from_this<AdSdkSim::Unit> {
     sim->destroys.push_back(AdKindName(k));
     if (k == AdKind::Banner && showing) {
       Screen::reserved_top = 0.0f;
-      SetUiOverlay(nullptr);
+      g_banner_on = false;
     }
+    if (k != AdKind::Banner && showing) g_fullscreen_on = false;
     showing = false;
   }
 };
@@ -101,7 +115,7 @@ struct AdSdkSim::Pending {
   AdEvent event;
 };
 
-AdSdkSim::AdSdkSim() = default;
+AdSdkSim::AdSdkSim() { g_banner_on = g_fullscreen_on = false; }
 AdSdkSim::~AdSdkSim() = default;
 
 void AdSdkSim::Initialize(const std::string& app_id) { inits.push_back(app_id); }
@@ -140,7 +154,10 @@ void AdSdkSim::Schedule(std::shared_ptr<Unit> u, AdEvent e, double delay) {
 void AdSdkSim::Send(const std::shared_ptr<Unit>& u, const AdEvent& e) {
   // The unit's state changes as the SDK sees the event; handlers hear it on the main thread.
   if (e.type == AdEventType::Loaded) u->loaded = true;
-  if (e.type == AdEventType::Closed) u->showing = false;
+  if (e.type == AdEventType::Closed) {
+    if (u->k != AdKind::Banner) g_fullscreen_on = false;
+    u->showing = false;
+  }
   std::weak_ptr<Unit> weak = u;
   auto deliver = [weak, e] {
     auto unit = weak.lock();
