@@ -141,3 +141,33 @@ TEST_F(CanvasLayoutTest, OnADensePhoneEveryControlIsThumbSizedAndClearOfTheEdge)
     });
   }
 }
+
+TEST_F(CanvasLayoutTest, EveryPopUpOfTheAdServiceLaysOutWithoutOverlapsOnEveryScreen) {
+  const Screenful screens[] = {{1024, 768, 132}, {1920, 1080, 96}, {2400, 1080, 400}, {2520, 1080, 400}};
+  for (const Screenful& s : screens) {
+    Use(s);
+    for (const char* op : {"InfoPanelOn", "RatePanelOn", "PanelWaitOn"}) {
+      SCOPED_TRACE(Describe(s, op));
+      Call("AdService", op);
+      GameObject* popup = RT().Find(std::string(op) == "InfoPanelOn" ? "pnl_info"
+                                    : std::string(op) == "RatePanelOn" ? "pnl_rate"
+                                                                       : "pnl_wait");
+      ASSERT_NE(popup, nullptr);
+      std::vector<Control> cs;
+      for (const Control& c : Controls())
+        if (GameObject* go = FindCanvasElement(c.name); go && go->transform.IsChildOf(&popup->transform))
+          cs.push_back(c);
+      if (std::string(op) != "PanelWaitOn") {
+        EXPECT_GE(cs.size(), 2u);
+      }
+      for (size_t i = 0; i < cs.size(); ++i) {
+        const Rect& r = cs[i].rect;
+        EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= s.w + 0.5f && r.yMax() <= s.h + 0.5f)
+            << cs[i].name << " leaves the screen";
+        for (size_t j = i + 1; j < cs.size(); ++j)
+          EXPECT_FALSE(Overlap(r, cs[j].rect)) << cs[i].name << " overlaps " << cs[j].name;
+      }
+      DestroyImmediate(popup);
+    }
+  }
+}
