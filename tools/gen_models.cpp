@@ -120,6 +120,7 @@ struct Model {
       f << buf;
     }
     for (auto& t : tris) f << "t " << t[0] << " " << t[1] << " " << t[2] << "\n";
+    f << "end " << verts.size() << " " << tris.size() << "\n";
     return static_cast<bool>(f);
   }
 };

@@ -55,6 +55,7 @@ bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
     }
     return false;
   };
+  bool ended = false;
   size_t start = 0;
   while (start < all.size()) {
     size_t end = all.find('\n', start);
@@ -64,7 +65,16 @@ bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
     ++line_no;
     auto w = Words(line);
     if (w.empty() || w[0][0] == '#') continue;
-    if (w[0] == "v") {
+    if (ended) return fail(Quoted(w[0], " after the end record"));
+    if (w[0] == "end") {
+      int nv = 0, nt = 0;
+      if (w.size() != 3 || !ToInt(w[1], nv) || !ToInt(w[2], nt)) return fail("the end record needs the vertex and triangle counts");
+      if (static_cast<size_t>(nv) != m.vertices.size() || static_cast<size_t>(nt) != m.triangles.size() / 3)
+        return fail("the end record counts " + std::to_string(nv) + " vertices and " + std::to_string(nt) +
+                    " triangles, the file has " + std::to_string(m.vertices.size()) + " and " +
+                    std::to_string(m.triangles.size() / 3));
+      ended = true;
+    } else if (w[0] == "v") {
       float f[5];
       if (w.size() != 6) return fail("a vertex needs x y z u v");
       for (int i = 0; i < 5; ++i)
@@ -80,8 +90,16 @@ bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
       }
       m.triangles.insert(m.triangles.end(), {t[0], t[1], t[2]});
     } else {
-      return fail(Quoted(w[0], " is not a record (v or t)"));
+      return fail(Quoted(w[0], " is not a record (v, t or end)"));
     }
+  }
+  // A file cut short loses its end record; an empty one never had any.
+  if (!ended) {
+    line_no = 0;
+    if (error)
+      *error = m.vertices.empty() && m.triangles.empty() ? "empty model file: no vertices, no triangles"
+                                                         : "no end record: the file is cut short";
+    return false;
   }
   // Triangles may come before the vertices they use; check once everything is read.
   for (int t : m.triangles)

@@ -6,6 +6,8 @@
 //                  cell) and its texture coordinates in the block atlas
 //   t A B C        a triangle of 0-based vertex indexes, visible side where
 //                  (B - A) x (C - A) points
+//   end V T        the last record: the counts of vertices and triangles, so a file cut
+//                  short (or empty) is refused instead of read as a smaller model
 #pragma once
 
 #include <memory>
