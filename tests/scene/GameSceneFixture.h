@@ -14,6 +14,7 @@
 #include "editing/AddDelCubes.h"
 #include "platform/Engine.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screen.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
@@ -28,6 +29,7 @@
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
 #include "world/GameCore.h"
+#include "world/GlobalVars.h"
 
 namespace by::test {
 
