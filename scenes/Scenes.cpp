@@ -3,12 +3,18 @@
 #include "editing/AddDelCubes.h"
 #include "editing/EditDump.h"
 #include "editing/SingleBlocks.h"
+#include "meta/Challenge.h"
+#include "meta/ManageScore.h"
+#include "meta/MetaCommon.h"
+#include "meta/MetaDump.h"
+#include "meta/Shop.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
 #include "player/MyInput.h"
 #include "world/BlockCatalogue.h"
 #include "player/PlayerDump.h"
 #include "player/TouchArea.h"
+#include "ui/SoundManager.h"
 #include "ui/UiDump.h"
 #include "world/Chunk.h"
 #include "world/GameCore.h"
@@ -22,12 +28,16 @@ bool CheckSceneAssets(std::string* error) { return CheckBlockTable(kBlockTablePa
 void RegisterScenes() {
   RT().RegisterScene("init", BuildInitScene);
   RT().RegisterScene("game", BuildGameScene);
+  RT().RegisterScene("menu", BuildMenuScene);
+  RT().RegisterScene("gameover", BuildGameOverScene);
   // The game's sections of the state dump, each written beside its subsystem's code; a new
   // subsystem registers its own here.
   RegisterDumpSection("world", DumpWorld);
   RegisterDumpSection("edits", DumpEdits);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
+  RegisterDumpSection("sound", DumpSound);
+  RegisterDumpSection("meta", DumpMeta);
 }
 
 void ResetGameStatics() {
@@ -44,6 +54,17 @@ void ResetGameStatics() {
   TouchArea::instance = nullptr;
   MyInput::my_steering_h = MyInput::my_steering_v = MyInput::my_steering_up_down = 0.0f;
   MyInput::jump = false;
+  SoundManager::sounds.clear();
+  Shop::money = 0;
+  Shop::instance = nullptr;
+  ManageScore::score = ManageScore::hiscore = 0;
+  ManageScore::hiscorePassed = false;
+  ManageScore::instance = nullptr;
+  RewardReceiver::instance = nullptr;
+  ChallengeDirector::level = 0;
+  ChallengeDirector::free_start = false;
+  WaitPanelHook = nullptr;
+  VideoAdHook = nullptr;
 }
 
 }  // namespace by
