@@ -133,6 +133,7 @@ void ItemBuy::Awake() {
 }
 
 void ItemBuy::Start() {
+  available_ = false;
   Transform* parent = transform()->parent();
   const std::string entry = parent ? parent->gameObject()->name : "";
   if (!NumberInName(entry, item_i)) {
