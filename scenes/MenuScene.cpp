@@ -30,6 +30,7 @@ void LevelButton(GameObject* parent, int n, Vector2 pos, Vector2 size, int targe
   img->color = kit::kButtonColor;
   auto* b = go->AddComponent<Button>();
   b->onClick.push_back({"Challenge", "Begin", num});
+  b->AddListener([] { SoundManager::Play("snd_click"); });
   kit::Label("txt_level_" + num, go, {0.5f, 1}, {0, -6}, {size.x, 48}, num, 40);
   for (int k = 1; k <= 3; ++k) {
     Image* star = kit::IconButton("star_" + num + "_" + std::to_string(k), go, {0.5f, 0}, {(k - 2) * 34.0f, 8}, 30,

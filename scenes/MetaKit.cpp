@@ -13,11 +13,11 @@ const std::vector<SkyTheme>& SkyThemes() {
   static const std::vector<SkyTheme> themes = {
       {"Blue sky", "sky_blue", 0, {0.62f, 0.78f, 0.95f, 1}, {0.33f, 0.55f, 0.90f, 1}, {1.0f, 0.97f, 0.9f, 1},
        {0.40f, 0.42f, 0.47f, 1}},
-      {"Sunset", "sky_sunset", 50, {0.98f, 0.62f, 0.38f, 1}, {0.45f, 0.30f, 0.55f, 1}, {1.0f, 0.72f, 0.5f, 1},
+      {"Sunset", "sky_sunset", 30, {0.98f, 0.62f, 0.38f, 1}, {0.45f, 0.30f, 0.55f, 1}, {1.0f, 0.72f, 0.5f, 1},
        {0.42f, 0.34f, 0.38f, 1}},
-      {"Night", "sky_night", 120, {0.10f, 0.13f, 0.26f, 1}, {0.02f, 0.03f, 0.10f, 1}, {0.55f, 0.62f, 0.9f, 1},
+      {"Night", "sky_night", 90, {0.10f, 0.13f, 0.26f, 1}, {0.02f, 0.03f, 0.10f, 1}, {0.55f, 0.62f, 0.9f, 1},
        {0.22f, 0.25f, 0.36f, 1}},
-      {"Aurora", "sky_aurora", 250, {0.20f, 0.55f, 0.45f, 1}, {0.12f, 0.10f, 0.35f, 1}, {0.7f, 1.0f, 0.85f, 1},
+      {"Aurora", "sky_aurora", 200, {0.20f, 0.55f, 0.45f, 1}, {0.12f, 0.10f, 0.35f, 1}, {0.7f, 1.0f, 0.85f, 1},
        {0.28f, 0.38f, 0.40f, 1}},
   };
   return themes;

@@ -31,8 +31,8 @@ class ShopSceneTest : public MetaSceneTest {
 }  // namespace
 
 TEST_F(ShopSceneTest, ABalanceEqualToThePriceBuysOnceAndTheItemStaysBought) {
-  Open(50);  // Sunset, item 2, costs 50
-  EXPECT_EQ(TextOf("txt_money"), "50");
+  Open(30);  // Sunset, item 2, costs 30
+  EXPECT_EQ(TextOf("txt_money"), "30");
   EXPECT_FALSE(Interactable("btn_select_2")) << "not bought, not selectable";
   EXPECT_NE(Failure("btn_select_2", "SelectItem"), "");
 
@@ -58,10 +58,10 @@ TEST_F(ShopSceneTest, ABalanceEqualToThePriceBuysOnceAndTheItemStaysBought) {
 }
 
 TEST_F(ShopSceneTest, TooLittleMoneyShowsOnlyThePopUpUntilItIsClosed) {
-  Open(49);
+  Open(29);
   Tap("btn_buy_2");
   EXPECT_EQ(Popups(), 1);
-  EXPECT_EQ(Shop::money, 49);
+  EXPECT_EQ(Shop::money, 29);
   EXPECT_FALSE(PlayerPrefs::HasKey("shop2"));
   EXPECT_NE(Named("btn_buy_2"), nullptr);
   Tap("btn_nomoney_ok");
