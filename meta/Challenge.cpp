@@ -57,6 +57,16 @@ void ChallengeDirector::Awake() {
     ActionArgs::None(a);
     Title();
   });
+  // Development and scripted runs: the seconds left on a running challenge's clock.
+  RegisterAction("SetTimeLeft", [this](const std::string& a) {
+    ActionArgs args(a, "seconds");
+    args.Count(1);
+    const float t = args.Float(0);
+    if (!playing_ || finished_) args.Fail("no challenge is running");
+    if (!(t >= 0.0f && t <= 86400.0f)) args.Fail("seconds must be from 0 to 86400");
+    time_left_ = t;
+    ShowClock();
+  });
   RegisterAction("StartClock", [this](const std::string& a) {
     ActionArgs::None(a);
     StartClock();

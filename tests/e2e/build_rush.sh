@@ -11,7 +11,7 @@ OUT="${BY_E2E_OUT:-$(mktemp -d)}"
 DATA="$OUT/data"
 
 run() {  # run NAME: plays $OUT/NAME.script on the shared data folder
-  "$BIN" --headless --size 1280x720 --random-seed 7 --script "$OUT/$1.script" --data-dir "$DATA" \
+  "$BIN" --headless --size 640x360 --random-seed 7 --script "$OUT/$1.script" --data-dir "$DATA" \
     --shots-dir "$OUT" 2>"$OUT/$1.log" || { echo "$1 failed: $(cat "$OUT/$1.log")"; exit 1; }
 }
 
@@ -35,7 +35,10 @@ SCRIPT
 frames 2
 screenshot challenge.png
 dump challenge.json
-wait 58
+# The rest of the minute, shortened: the clock runs out two seconds from now.
+call Challenge.SetTimeLeft 2
+wait 1
+dump challenge_late.json
 wait-for pnl_gameover
 screenshot gameover_popup.png
 wait-for txt_final_score
@@ -59,6 +62,8 @@ lv = {l["name"]: l for l in menu["meta"]["levels"]}
 assert lv["Level (1)"]["open"] and not lv["Level (2)"]["open"], lv
 ch = json.load(open(d + "/challenge.json"))
 assert ch["meta"]["challenge"]["playing"] and ch["meta"]["score"] >= 20, ch["meta"]
+late = json.load(open(d + "/challenge_late.json"))
+assert 0 < late["meta"]["challenge"]["time_left"] < 2 and not late["meta"]["challenge"]["finished"], late["meta"]
 over = json.load(open(d + "/gameover.json"))
 assert over["scene"] == "gameover"
 assert over["meta"]["score"] >= 20 and over["pref_values"]["hiscore"] == over["meta"]["score"], over["meta"]
