@@ -65,8 +65,9 @@ void ShopEntry(GameObject* parent, int n, const kit::SkyTheme& theme, Vector2 po
   } else {
     kit::Label("txt_price_" + num, entry, {1, 1}, {-10, -6}, {60, 44}, "free", 20, TextAnchor::MiddleRight, kGold);
   }
-  auto* sel = kit::TextButton("btn_select_" + num, entry, {1, 0}, {-8, 8}, {half, 80}, "Use", {"", "", ""},
-                              kit::kButtonAltColor, 26);
+  const bool in_use = &theme == &kit::SelectedSkyTheme();
+  auto* sel = kit::TextButton("btn_select_" + num, entry, {1, 0}, {-8, 8}, {half, 80}, in_use ? "In use" : "Use",
+                              {"", "", ""}, in_use ? kit::kButtonColor : kit::kButtonAltColor, in_use ? 22 : 26);
   auto* is = sel->gameObject()->AddComponent<ItemSelect>();
   is->free_item = theme.price == 0;
   sel->onClick.push_back({"btn_select_" + num, "SelectItem", ""});
