@@ -3,6 +3,8 @@
 // info and rate panel templates, and "AdCalls" for the scene's buttons. Every scene value
 // of the ad service lives here.
 #include "ads/MyPlugin.h"
+#include "meta/MetaCommon.h"
+#include "meta/Shop.h"
 #include "platform/ui/Canvas.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
@@ -91,6 +93,17 @@ void BuildAdService() {
   ads->pnl_info_prefab = BuildInfoTemplate();
   ads->pnl_rate_prefab = BuildRateTemplate();
   RT().CreateObject("AdCalls")->AddComponent<MyPluginCalls>();
+  // The coin, shop and level layer reaches the service only through these.
+  WaitPanelHook = [] {
+    if (MyPlugin::instance) MyPlugin::instance->PanelWaitOn();
+  };
+  VideoAdHook = [] {
+    if (MyPlugin::instance) MyPlugin::instance->UserOptToWatchAd();
+  };
+  MyPlugin::reward_receiver = [](const std::string& type, double amount) {
+    RewardReceiver::Reward(type, amount);
+    return true;
+  };
 }
 
 }  // namespace by

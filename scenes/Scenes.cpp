@@ -6,13 +6,20 @@
 #include "editing/ObjectDump.h"
 #include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
+#include "meta/Challenge.h"
+#include "meta/ManageScore.h"
+#include "meta/MetaCommon.h"
+#include "meta/MetaDump.h"
+#include "meta/Shop.h"
 #include "persistence/SavesDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/PhoneSims.h"
 #include "player/MyInput.h"
+#include "world/BlockCatalogue.h"
 #include "player/PlayerDump.h"
 #include "player/TouchArea.h"
+#include "ui/SoundManager.h"
 #include "ui/UiDump.h"
 #include "world/BlockCatalogue.h"
 #include "world/Chunk.h"
@@ -27,6 +34,8 @@ bool CheckSceneAssets(std::string* error) { return CheckBlockTable(kBlockTablePa
 void RegisterScenes() {
   RT().RegisterScene("init", BuildInitScene);
   RT().RegisterScene("game", BuildGameScene);
+  RT().RegisterScene("menu", BuildMenuScene);
+  RT().RegisterScene("gameover", BuildGameOverScene);
   // The game's sections of the state dump, each written beside its subsystem's code; a new
   // subsystem registers its own here.
   RegisterDumpSection("world", DumpWorld);
@@ -41,6 +50,8 @@ void RegisterScenes() {
   RegisterDumpSection("ads", DumpAds);
   RegisterDumpSection("sim", DumpSim);
   RegisterPhoneSimActions();
+  RegisterDumpSection("sound", DumpSound);
+  RegisterDumpSection("meta", DumpMeta);
 }
 
 void ResetGameStatics() {
@@ -60,6 +71,17 @@ void ResetGameStatics() {
   MyInput::jump = false;
   MyPlugin::instance = nullptr;
   MyPlugin::reward_receiver = nullptr;
+  SoundManager::sounds.clear();
+  Shop::money = 0;
+  Shop::instance = nullptr;
+  ManageScore::score = ManageScore::hiscore = 0;
+  ManageScore::hiscorePassed = false;
+  ManageScore::instance = nullptr;
+  RewardReceiver::instance = nullptr;
+  ChallengeDirector::level = 0;
+  ChallengeDirector::free_start = false;
+  WaitPanelHook = nullptr;
+  VideoAdHook = nullptr;
 }
 
 }  // namespace by

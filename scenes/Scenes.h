@@ -1,4 +1,5 @@
-// Registers every scene of the game with the runtime: "init" (splash) and "game".
+// Registers every scene of the game with the runtime: "init" (splash), "game", "menu" and
+// "gameover".
 #pragma once
 
 #include <string>
@@ -12,10 +13,17 @@ inline constexpr const char* kBlockTablePath = "blocks/uvtable.txt";
 bool CheckSceneAssets(std::string* error);
 void BuildInitScene();
 void BuildGameScene();
+void BuildMenuScene();
+void BuildGameOverScene();
 class Light;
 class Image;
+class SoundManager;
+class GameObject;
 // Builds the canvas; returns the crosshair the aim goes through.
-Image* BuildGameCanvas(Light* light);
+Image* BuildGameCanvas(Light* light, SoundManager* sound);
+// The challenge layer of the game scene: its HUD on the running panel, the tap-to-start
+// overlay, the game-over pop-up, and the score, money, game-over and challenge objects.
+void BuildChallengeLayer(GameObject* canvas, GameObject* running_panel);
 class ObjectManager;
 // Fills the manager's template list (furniture, villagers, the tractor) in object-number order.
 void BuildObjectTemplates(ObjectManager* om);

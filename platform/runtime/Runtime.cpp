@@ -208,7 +208,8 @@ GameObject* Runtime::NewObject(const std::string& name, GameObject* parent, bool
 }
 
 GameObject* Runtime::CreateObject(const std::string& name, GameObject* parent) {
-  return NewObject(name, parent, false);
+  // A child made under a template is part of that template (a pop-up's card and buttons).
+  return NewObject(name, parent, parent && parent->template_);
 }
 
 GameObject* Runtime::CreateTemplate(const std::string& name, GameObject* parent) {
