@@ -73,6 +73,8 @@ bool StartEngine(const AppOptions& o, std::string* error) {
     return false;
   }
   if (!o.script.empty()) CatchStopSignals();
+  // The simulated consent plug-in is the default Java bridge; the ad SDK is the simulator.
+  if (o.simulate_android) Application::SetPlatformOverride(RuntimePlatform::Android);
   // Interactive desktop play may open the player's browser; scripted and headless runs never do.
   Application::SetSystemURLOpening(!o.headless && o.script.empty());
 

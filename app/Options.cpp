@@ -17,7 +17,7 @@ bool Digits(std::string_view s) {
 
 const char* UsageText() {
   return "usage: blockyard [--headless] [--script FILE] [--size WxH] [--dpi N] [--random-seed N]\n"
-         "                 [--data-dir DIR] [--shots-dir DIR] [--scene NAME]\n";
+         "                 [--data-dir DIR] [--shots-dir DIR] [--scene NAME] [--simulate-android]\n";
 }
 
 bool ParseOptions(int argc, char** argv, AppOptions& o, std::string* error) {
@@ -36,6 +36,8 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string* error) {
     std::string v;
     if (a == "--headless") {
       o.headless = true;
+    } else if (a == "--simulate-android") {
+      o.simulate_android = true;
     } else if (a == "--help" || a == "-h") {
       o.help = true;
     } else if (a == "--script") {

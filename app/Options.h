@@ -16,6 +16,8 @@ struct AppOptions {
   std::string data_dir;         // replaces the saved-world and preference folders
   std::string shots_dir;        // relative screenshot and dump paths are taken from here
   std::string first_scene = "init";
+  // Plays an Android phone: the platform says Android and the consent plug-in is simulated.
+  bool simulate_android = false;
   bool help = false;
 };
 

@@ -6,8 +6,11 @@
 #include "platform/physics/PhysicsService.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#include "platform/render/UiDraw.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/AdSdk.h"
 #include "platform/services/Application.h"
+#include "platform/services/JavaBridge.h"
 #include "platform/services/Log.h"
 #include "platform/store/Files.h"
 #include "platform/store/PlayerPrefs.h"
@@ -25,6 +28,7 @@ void AddEngineServices(EngineSetup setup) {
   rt.AddService<PrefsService>();
   rt.AddService<InputService>();
   rt.AddService<CanvasService>();
+  rt.AddService<AdsService>();
   rt.AddService<PhysicsService>();
   rt.AddService<AudioService>(setup.audio);
   rt.AddService<RenderService>(setup.render_backend ? std::move(setup.render_backend) : MakeNullBackend(),
@@ -41,6 +45,9 @@ void ResetEngineForTest() {
   Screen::Reset();
   Physics::gravity = Physics::kDefaultGravity;
   Application::ResetForTest();
+  AdSdk::Install(nullptr);  // a fresh simulator
+  SetUiOverlay(nullptr);
+  JavaBridge::ResetForTest();
 }
 
 }  // namespace by

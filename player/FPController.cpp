@@ -22,6 +22,7 @@ Quaternion Unit(const Quaternion& q) {
   return len > 0.0f ? q / len : QuaternionIdentity();
 }
 constexpr float kFallOutY = -10.0f;
+constexpr float kLandSoundAirTime = 0.35f;  // seconds airborne before a landing sounds
 constexpr float kPushFactor = 0.1f;
 }  // namespace
 
@@ -176,6 +177,7 @@ void FPController::WalkStep(float speed, bool is_grounded, const Vector3* ground
       m_MoveDir.y = m_JumpSpeed;
       m_Jump = false;
       m_Jumping = true;
+      for (const ActionBinding& b : on_jump) b.Invoke();
     }
   } else {
     m_MoveDir += gravity * m_GravityMultiplier * dt;
@@ -186,11 +188,15 @@ void FPController::WalkStep(float speed, bool is_grounded, const Vector3* ground
 
 void FPController::GroundTransitions(bool is_grounded) {
   if (!m_PreviouslyGrounded && is_grounded) {  // landing
+    // A step down a single block is no landing worth a sound; a jump or a real fall is.
+    if (m_Jumping || m_AirTime > kLandSoundAirTime)
+      for (const ActionBinding& b : on_land) b.Invoke();
     m_MoveDir.y = 0.0f;
     m_Jumping = false;
   }
   if (!is_grounded && !m_Jumping && m_PreviouslyGrounded) m_MoveDir.y = 0.0f;  // walked off an edge
   m_PreviouslyGrounded = is_grounded;
+  m_AirTime = is_grounded ? 0.0f : m_AirTime + Time::deltaTime;
 }
 
 void FPController::FallOutRescue() {

@@ -5,6 +5,8 @@
 // the loose bodies it runs into. Acts only while the game is running. Main thread.
 #pragma once
 
+#include <vector>
+
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Runtime.h"
 
@@ -44,6 +46,10 @@ class FPController : public BehaviourOf<FPController> {
   // camera's stays unnormalised after the clamp; the camera gets its unit rotation.
   Quaternion m_CharacterTargetRot{1.0f, 0.0f, 0.0f, 0.0f};
   Quaternion m_CameraTargetRot{1.0f, 0.0f, 0.0f, 0.0f};
+
+  // Scene wiring run at take-off and on landing from a jump or a fall (the sounds).
+  std::vector<ActionBinding> on_jump;
+  std::vector<ActionBinding> on_land;
 
   // Flying instead of walking. Set-up always starts walking.
   bool fly_mode = false;
@@ -102,6 +108,7 @@ class FPController : public BehaviourOf<FPController> {
   Ref<CharacterController> m_CharacterController;
   CollisionFlags m_CollisionFlags = CollisionFlags::None;  // of the last capsule move
   bool m_PreviouslyGrounded = false;
+  float m_AirTime = 0.0f;  // seconds since the capsule last touched ground
   Vector3 v_shifty{0.0f};  // (0, chunk height, 0): the fall-out lift
 };
 

@@ -7,11 +7,13 @@
 #include "player/MyInput.h"
 #include "player/SteeringButton.h"
 #include "player/TouchArea.h"
+#include "scenes/MetaKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 #include "ui/ManageUI.h"
 #include "ui/Options.h"
 #include "ui/SmallControls.h"
+#include "ui/SoundManager.h"
 
 namespace by {
 
@@ -58,46 +60,53 @@ SteeringButtonToggle* Toggle(const char* name, GameObject* parent, Vector2 ancho
 // The title panel: the name at the top, the four ways into a world in a 2 x 2 block in the
 // middle of the room left, the options along the bottom. Every part is anchored to its own
 // edge, so the block only moves closer to the others on a short screen.
-void BuildTitlePanel(GameObject* canvas, Light* light, Options** options_out) {
+void BuildTitlePanel(GameObject* canvas, Light* light, SoundManager* sound, Options** options_out) {
   GameObject* p = kit::Panel("pnl_title", canvas, {0.06f, 0.09f, 0.14f, 0.55f});
   kit::Label("txt_title", p, {0.5f, 1}, {0, -kEdge}, {900, 110}, "Blockyard", 88);
   kit::Label("txt_tagline", p, {0.5f, 1}, {0, -kEdge - 112}, {900, 44}, "an endless world to build in", 30,
              TextAnchor::MiddleCenter, {0.85f, 0.92f, 1.0f, 0.95f});
 
-  // Between the tagline (188 from the top) and the options (132 from the bottom).
+  // Between the tagline (188 from the top) and the options (132 from the bottom): the ways
+  // into a world in a 3 x 2 block, the challenges and the import list in the third column.
   GameObject* block = kit::Inset("grp_title_worlds", p, 0, 132, 0, 188);
-  const Vector2 size{340, 88};
-  const float dx = 180, dy = 54;  // 20 between columns and rows
+  const Vector2 size{280, 88};
+  const float dx = 300, dy = 54;  // 20 between columns and rows
   auto* nw = kit::TextButton("btn_new_world", block, {0.5f, 0.5f}, {-dx, dy}, size, "New world",
                              Act("Game", "StartEmpty"));
   nw->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  auto* ld = kit::TextButton("btn_load", block, {0.5f, 0.5f}, {dx, dy}, size, "Load saved world",
-                             Act("Game", "StartGameFromSave"), kit::kButtonAltColor);
+  auto* ld = kit::TextButton("btn_load", block, {0.5f, 0.5f}, {0, dy}, size, "Load saved world",
+                             Act("Game", "StartGameFromSave"), kit::kButtonAltColor, 26);
   ld->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
   // Saves makes it interactable on its first frame when a saved world exists.
-  // The structures' cell: the shipped village, and beside it the list of builds from voxel
-  // editors to import.
-  auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx - 60, -dy}, {220, 88}, "Village",
+  auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx, -dy}, size, "Village",
                              Act("Game", "StartWithStructures"), kit::kButtonAltColor);
   st->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  auto* im = kit::TextButton("btn_imports", block, {0.5f, 0.5f}, {-dx + 115, -dy}, {110, 88}, "Import",
-                             Act("Imports", "Refresh"), kit::kButtonAltColor, 26);
-  im->onClick.push_back(Act("Canvas", "SetPanel", "pnl_imports"));
-  auto* cb = kit::TextButton("btn_cubes_builder", block, {0.5f, 0.5f}, {dx, -dy}, size, "Builder",
+  auto* cb = kit::TextButton("btn_cubes_builder", block, {0.5f, 0.5f}, {0, -dy}, size, "Builder",
                              Act("Game", "StartWithCubesBuilder"), kit::kButtonAltColor);
   cb->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
+  kit::TextButton("btn_challenges", block, {0.5f, 0.5f}, {dx, dy}, size, "Challenges",
+                  Act("Challenge", "Menu"), {0.75f, 0.5f, 0.12f, 0.95f}, 30);
+  // Builds from voxel editors, listed to import.
+  auto* im = kit::TextButton("btn_imports", block, {0.5f, 0.5f}, {dx, -dy}, size, "Import a build",
+                             Act("Imports", "Refresh"), kit::kButtonAltColor, 26);
+  im->onClick.push_back(Act("Canvas", "SetPanel", "pnl_imports"));
 
-  // Options along the bottom.
+  // Options along the bottom: the sound switches, shadows, view distance, and the settings
+  // reset (asked first); 892 wide, inside the narrowest canvas.
+  kit::SoundSwitches(sound, p, {0.5f, 0}, {-404, kEdge}, 84);
   const Vector4 grey{0.3f, 0.3f, 0.3f, 0.9f};
-  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-296, kEdge}, {280, 84}, "Shadows: on",
-                             Act("Options", "ToggleShadows"), grey, 26);
+  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-136, kEdge}, {220, 84}, "Shadows: on",
+                             Act("Options", "ToggleShadows"), grey, 22);
   auto* tt = sh->gameObject()->AddComponent<SteeringButtonToggleText>();
   tt->text_released = "Shadows: on";
   tt->text_pressed = "Shadows: off";
-  auto* vd = kit::TextButton("btn_view_distance", p, {0.5f, 0}, {0, kEdge}, {280, 84}, "View distance: 2",
-                             Act("Options", "CycleViewDistance"), grey, 26);
-  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {296, kEdge}, {280, 84}, "Reset settings",
-                  Act("Game", "ResetPrefs"), grey, 26);
+  auto* vd = kit::TextButton("btn_view_distance", p, {0.5f, 0}, {100, kEdge}, {220, 84}, "View distance: 2",
+                             Act("Options", "CycleViewDistance"), grey, 22);
+  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {336, kEdge}, {220, 84}, "Reset settings",
+                  Act("Canvas", "SetPanel", "pnl_reset"), grey, 22);
+  // About the game, its links and the ad choices, in the other top corner.
+  kit::TextButton("btn_info", p, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Info", Act("AdCalls", "InfoPanelOn"),
+                  grey, 26);
   // Development only, out of the players' way in the top corner.
   auto* se = kit::TextButton("btn_save_edit", p, {1, 1}, {-kEdge, -kEdge}, {220, 84}, "Save to assets",
                              Act("Game", "SaveEdit"), {0.45f, 0.25f, 0.2f, 0.9f}, 22);
@@ -120,7 +129,9 @@ Image* BuildRunningPanel(GameObject* canvas) {
   auto* touch = area->AddComponent<TouchArea>();
   // Desktop: a click on the free area without a drag deletes (left) or adds (right).
   touch->mouse_left_click.push_back(Act("Game", "DelCube"));
+  touch->mouse_left_click.push_back(Act("Sound", "Play", "snd_delete_block"));
   touch->mouse_right_click.push_back(Act("Inventory", "AddSelected"));
+  touch->mouse_right_click.push_back(Act("Sound", "Play", "snd_add_block"));
   Image* crosshair = kit::IconButton("Crosshair", p, {0.5f, 0.5f}, {0, 0}, 48, "crosshair", {1, 1, 1, 0.9f});
   crosshair->raycastTarget = false;
 
@@ -148,11 +159,14 @@ Image* BuildRunningPanel(GameObject* canvas) {
   GameObject* build = kit::Element("pnl_build", p, {1, 1}, {-kEdge, -kEdge}, {328, 100});
   auto* add = kit::IconButton("btn_add", build, {0, 0.5f}, {0, 0}, 100, "btn_add");
   // The selected block, or the selected object when an object of the bar was tapped last.
-  add->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Inventory", "AddSelected"));
+  add->gameObject()->AddComponent<Button>()->onClick = {Act("Inventory", "AddSelected"),
+                                                        Act("Sound", "Play", "snd_add_block")};
   auto* del = kit::IconButton("btn_delete", build, {0.5f, 0.5f}, {0, 0}, 100, "btn_delete");
-  del->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "DelCube"));
+  del->gameObject()->AddComponent<Button>()->onClick = {Act("Game", "DelCube"),
+                                                        Act("Sound", "Play", "snd_delete_block")};
   auto* rot = kit::IconButton("btn_rotate", build, {1, 0.5f}, {0, 0}, 100, "btn_rotate");
-  rot->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "RotateCube"));
+  rot->gameObject()->AddComponent<Button>()->onClick = {Act("Game", "RotateCube"),
+                                                        Act("Sound", "Play", "snd_rotate_block")};
 
   // What the crosshair aims at: each shows only while its action is possible. Push and talk
   // never show together, nor entering and leaving, so two places under the crosshair serve.
@@ -238,6 +252,21 @@ GameObject* BuildExitPanel(GameObject* canvas) {
   return p;
 }
 
+// "Reset settings" asks first, and says what stays.
+void BuildResetPanel(GameObject* canvas) {
+  GameObject* card = nullptr;
+  DialogPanel("pnl_reset", canvas, {860, 380}, &card);
+  kit::Label("txt_reset", card, {0.5f, 1}, {0, -30}, {780, 70}, "Reset settings?", 50);
+  kit::Label("txt_reset_detail", card, {0.5f, 1}, {0, -100}, {780, 90},
+             "Shadows, sound, music and the steering side go back to their defaults. Coins, purchases and "
+             "progress stay.",
+             26);
+  auto* yes = kit::TextButton("btn_reset_yes", card, {0.5f, 0}, {-170, 40}, {300, 88}, "Reset",
+                              Act("Canvas", "SetPanel", "pnl_title"), {0.55f, 0.22f, 0.2f, 0.95f});
+  yes->onClick.push_back(Act("Game", "ResetPrefs"));
+  kit::TextButton("btn_reset_no", card, {0.5f, 0}, {170, 40}, {300, 88}, "Keep", Act("Canvas", "SetPrevPanel"));
+}
+
 Text* BuildMessagePanel(GameObject* canvas) {
   GameObject* card = nullptr;
   DialogPanel("pnl_message", canvas, {860, 380}, &card);
@@ -248,7 +277,7 @@ Text* BuildMessagePanel(GameObject* canvas) {
 
 }  // namespace
 
-Image* BuildGameCanvas(Light* light, const std::string& uvtable) {
+Image* BuildGameCanvas(Light* light, const std::string& uvtable, SoundManager* sound) {
   GameObject* canvas = CreateCanvasObject();
   // Thumb-sized controls on a small, dense phone: the canvas grows past the reference fit.
   Canvas* c = canvas->GetComponent<Canvas>();
@@ -256,9 +285,10 @@ Image* BuildGameCanvas(Light* light, const std::string& uvtable) {
   c->minimumSize = kit::kMinCanvas;
   c->Layout();
   Options* options = nullptr;
-  BuildTitlePanel(canvas, light, &options);
+  BuildTitlePanel(canvas, light, sound, &options);
   Image* crosshair = BuildRunningPanel(canvas);
   BuildExitPanel(canvas);
+  BuildResetPanel(canvas);
   Text* msg_text = BuildMessagePanel(canvas);
   BuildImportsPanel(canvas);
 
@@ -277,12 +307,14 @@ Image* BuildGameCanvas(Light* light, const std::string& uvtable) {
 
   auto* ui = canvas->AddComponent<ManageUI>();
   ui->message = msg_text;
-  for (const char* n : {"pnl_title", "pnl_running", "pnl_exit", "pnl_message", "pnl_inventory", "pnl_imports"}) {
+  for (const char* n : {"pnl_title", "pnl_running", "pnl_exit", "pnl_message", "pnl_inventory", "pnl_imports",
+                        "pnl_reset"}) {
     Transform* t = canvas->transform.Find(n);
     if (t) ui->panels.push_back(t->gameObject());
   }
   BuildInventory(canvas, canvas->transform.Find("pnl_running")->gameObject(), inv, ui, uvtable);
   (void)options;
+  BuildChallengeLayer(canvas, canvas->transform.Find("pnl_running")->gameObject());
   return crosshair;
 }
 

@@ -20,11 +20,13 @@
 #include "player/MyInput.h"
 #include "player/SteeringButton.h"
 #include "player/TouchArea.h"
+#include "scenes/MetaKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
 #include "ui/ManageUI.h"
 #include "ui/Options.h"
 #include "ui/SmallControls.h"
+#include "ui/SoundManager.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
 #include "world/GameCore.h"
@@ -59,8 +61,6 @@ struct WorldValues {
   const char* garden_world = "structures/garden/obdata.txt";
   const char* garden_objects = "structures/garden/npcdata.txt";
   const char* cubes_builder = "structures/cubes_builder.txt";
-  Vector4 sky{0.62f, 0.78f, 0.95f, 1.0f};
-  Vector4 sky_top{0.33f, 0.55f, 0.90f, 1.0f};
 };
 const WorldValues kWorld;
 
@@ -161,6 +161,11 @@ GameObject* BuildBoxOutline() {
 }  // namespace
 
 void BuildGameScene() {
+  // The sound manager first: every later first frame sees the stored switches.
+  SoundManager* sound = kit::BuildSound(true);
+  // The sky theme the player bought and chose in the shop.
+  const kit::SkyTheme& theme = kit::SelectedSkyTheme();
+
   // ---- light, player, camera ---------------------------------------------------------
   GameObject* sun = RT().CreateObject("Directional Light");
   // Low enough in the back-left that trees throw their shadows beside them, where the
@@ -172,8 +177,8 @@ void BuildGameScene() {
   // high): together a little under 1 in every channel, so the brightest blocks (snow, sand)
   // show their own texture instead of clipping to white; shadowed faces keep the ambient.
   light->intensity = 0.7f;
-  light->color = {1.0f, 0.97f, 0.9f, 1.0f};
-  light->ambient = {0.40f, 0.42f, 0.47f, 1.0f};
+  light->color = theme.sun;
+  light->ambient = theme.ambient;
 
   GameObject* player = RT().CreateObject("Player");
   player->transform.SetPosition({0, 40, 0});
@@ -188,14 +193,16 @@ void BuildGameScene() {
   camera->fieldOfView = 65.0f;
   camera->nearClipPlane = 0.1f;
   camera->farClipPlane = kWorld.far_clip;
-  camera->backgroundColor = kWorld.sky;
-  camera->skyTopColor = kWorld.sky_top;
+  camera->backgroundColor = theme.sky;
+  camera->skyTopColor = theme.sky_top;
   auto* fp = player->AddComponent<FPController>();
   fp->m_WalkSpeed = 4.5f;
   fp->m_RunSpeed = 8.0f;
   fp->m_JumpSpeed = 7.0f;
   fp->m_StickToGroundForce = 10.0f;
   fp->m_GravityMultiplier = 2.0f;
+  fp->on_jump.push_back({"Sound", "Play", "snd_jump"});
+  fp->on_land.push_back({"Sound", "Play", "snd_land"});
   // Look speed in degrees per pixel of drag: a drag across the whole width of a 16:9 screen
   // turns the view about a half turn, whatever its pixel count (a phone has twice the pixels
   // of a desktop window); touch and mouse drags are both in pixels.
@@ -247,7 +254,7 @@ void BuildGameScene() {
   // The inventory's block icons are cut from the block atlas.
   core->inventory_material = MakeMaterial(MaterialKind::AlphaCut, kit::AtlasTexture());
 
-  edits->img_crosshair = BuildGameCanvas(light, core->uvfile.text);
+  edits->img_crosshair = BuildGameCanvas(light, core->uvfile.text, sound);
   builder->img_crosshair = edits->img_crosshair;
   BuildBuilderControls(RT().Find("pnl_running"), builder);
   // A push of one physics step: 1000 x 0.02 s moves a crate of 8 at 2.5 units per second.
@@ -257,6 +264,7 @@ void BuildGameScene() {
   edits->btn_get_in_car = RT().Find("btn_get_in_car");
   edits->btn_get_out_car = RT().Find("btn_get_out_car");
   BuildAimCursor();
+  BuildAdService();
   for (GameObject* root : RT().AllObjects())
     if (root->name == "Canvas" && !root->transform.parent())
       if (GameObject* load = FindDeep(&root->transform, "btn_load")) saves->load_buttons.push_back(load);

@@ -5,6 +5,7 @@
 #include "platform/services/Log.h"
 #include "platform/store/Files.h"
 #include "platform/ui/Canvas.h"
+#include "ui/SoundManager.h"
 
 namespace by::kit {
 
@@ -110,6 +111,7 @@ Button* TextButton(const std::string& name, GameObject* parent, Vector2 anchor, 
   img->color = color;
   auto* b = go->AddComponent<Button>();
   if (!action.object.empty()) b->onClick.push_back(action);
+  b->AddListener([] { SoundManager::Play("snd_click"); });
   GameObject* cap = Stretch(name + "_text", go);
   auto* t = cap->AddComponent<Text>();
   t->text = caption;

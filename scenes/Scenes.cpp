@@ -1,5 +1,6 @@
 #include "scenes/Scenes.h"
 
+#include "ads/MyPlugin.h"
 #include "editing/AddDelCubes.h"
 #include "editing/BuilderDump.h"
 #include "editing/EditDump.h"
@@ -9,13 +10,21 @@
 #include "editing/SingleBlocks.h"
 #include "inventory/InventoryDump.h"
 #include "inventory/InventoryManager.h"
+#include "meta/Challenge.h"
+#include "meta/ManageScore.h"
+#include "meta/MetaCommon.h"
+#include "meta/MetaDump.h"
+#include "meta/Shop.h"
 #include "persistence/SavesDump.h"
 #include "persistence/VoxImports.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/services/PhoneSims.h"
 #include "player/MyInput.h"
+#include "world/BlockCatalogue.h"
 #include "player/PlayerDump.h"
 #include "player/TouchArea.h"
+#include "ui/SoundManager.h"
 #include "ui/UiDump.h"
 #include "world/BlockCatalogue.h"
 #include "world/Chunk.h"
@@ -30,6 +39,8 @@ bool CheckSceneAssets(std::string* error) { return CheckBlockTable(kBlockTablePa
 void RegisterScenes() {
   RT().RegisterScene("init", BuildInitScene);
   RT().RegisterScene("game", BuildGameScene);
+  RT().RegisterScene("menu", BuildMenuScene);
+  RT().RegisterScene("gameover", BuildGameOverScene);
   // The game's sections of the state dump, each written beside its subsystem's code; a new
   // subsystem registers its own here.
   RegisterDumpSection("world", DumpWorld);
@@ -44,6 +55,11 @@ void RegisterScenes() {
   RegisterDumpSection("imports", DumpImports);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
+  RegisterDumpSection("ads", DumpAds);
+  RegisterDumpSection("sim", DumpSim);
+  RegisterPhoneSimActions();
+  RegisterDumpSection("sound", DumpSound);
+  RegisterDumpSection("meta", DumpMeta);
 }
 
 void ResetGameStatics() {
@@ -64,6 +80,19 @@ void ResetGameStatics() {
   MyInput::my_steering_h = MyInput::my_steering_v = MyInput::my_steering_up_down = 0.0f;
   MyInput::jump = false;
   Chunk::build_cost_secs = 0.0f;
+  MyPlugin::instance = nullptr;
+  MyPlugin::reward_receiver = nullptr;
+  SoundManager::sounds.clear();
+  Shop::money = 0;
+  Shop::instance = nullptr;
+  ManageScore::score = ManageScore::hiscore = 0;
+  ManageScore::hiscorePassed = false;
+  ManageScore::instance = nullptr;
+  RewardReceiver::instance = nullptr;
+  ChallengeDirector::level = 0;
+  ChallengeDirector::free_start = false;
+  WaitPanelHook = nullptr;
+  VideoAdHook = nullptr;
 }
 
 }  // namespace by

@@ -1,4 +1,5 @@
-// Registers every scene of the game with the runtime: "init" (splash) and "game".
+// Registers every scene of the game with the runtime: "init" (splash), "game", "menu" and
+// "gameover".
 #pragma once
 
 #include <string>
@@ -12,14 +13,18 @@ inline constexpr const char* kBlockTablePath = "blocks/uvtable.txt";
 bool CheckSceneAssets(std::string* error);
 void BuildInitScene();
 void BuildGameScene();
+void BuildMenuScene();
+void BuildGameOverScene();
 class Light;
 class GameCore;
 // The game scene's world values (chunk size, terrain heights and scales) put on a core: the
 // scene and the benchmarks measure the same world.
 void SetGameWorldValues(GameCore* core);
 class Image;
+class SoundManager;
+class GameObject;
 // Builds the canvas; returns the crosshair the aim goes through.
-Image* BuildGameCanvas(Light* light, const std::string& uvtable);
+Image* BuildGameCanvas(Light* light, const std::string& uvtable, SoundManager* sound);
 class GameObject;
 class ManageUI;
 class MyBuilder;
@@ -28,13 +33,18 @@ void BuildInventory(GameObject* canvas, GameObject* running, GameObject* invento
                     const std::string& uvtable);
 // The builder's touch controls, box size and fill progress on the running panel.
 void BuildBuilderControls(GameObject* running, MyBuilder* b);
-// Every process-wide value the game keeps, back to what a fresh launch has (tests, between
-// cases). A runtime reset removes objects without their destroy hooks, so the instances
-// are cleared here too. A subsystem that adds a static resets it here.
-void ResetGameStatics();
+// The challenge layer of the game scene: its HUD on the running panel, the tap-to-start
+// overlay, the game-over pop-up, and the score, money, game-over and challenge objects.
+void BuildChallengeLayer(GameObject* canvas, GameObject* running_panel);
 class ObjectManager;
 // Fills the manager's template list (furniture, villagers, the tractor) in object-number order.
 void BuildObjectTemplates(ObjectManager* om);
 // The aim cursor ("aim_cursor") and its behaviour ("AimCursor").
 void BuildAimCursor();
+// Every process-wide value the game keeps, back to what a fresh launch has (tests, between
+// cases). A runtime reset removes objects without their destroy hooks, so the instances
+// are cleared here too. A subsystem that adds a static resets it here.
+void ResetGameStatics();
+// The ad service object ("AdService", with its panel templates) and "AdCalls"; after the canvas.
+void BuildAdService();
 }  // namespace by

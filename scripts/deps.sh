@@ -10,7 +10,11 @@ missing=()
 for p in "${PKGS[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+# The JDK builds the Java fake that the JNI bridge test runs against; without one that test
+# is skipped with a message, so a JDK that cannot be installed does not stop the build.
+want_jdk=0
+dpkg-query -W -f='${Status}' openjdk-17-jdk-headless 2>/dev/null | grep -q "install ok installed" || want_jdk=1
+[ ${#missing[@]} -eq 0 ] && [ $want_jdk -eq 0 ] && exit 0
 echo "blockyard: installing missing packages: ${missing[*]}"
 SUDO=""
 if [ "$(id -u)" -ne 0 ]; then
@@ -18,4 +22,10 @@ if [ "$(id -u)" -ne 0 ]; then
   SUDO=sudo
 fi
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+if [ ${#missing[@]} -gt 0 ]; then
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
+if [ $want_jdk -eq 1 ]; then
+  DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends openjdk-17-jdk-headless ||
+    echo "blockyard: no JDK 17 could be installed; the JNI bridge test will be skipped" >&2
+fi

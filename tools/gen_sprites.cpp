@@ -270,6 +270,42 @@ void Person(Image& im, Rgb skin, Rgb hair, Rgb shirt, Rgb trousers, Rgb hat_colo
   p.Draw();
 }
 
+Sdf Speaker() {  // a loudspeaker facing right
+  return Union({RoundBox({40, 64}, {10, 13}, 2), Poly({{44, 52}, {66, 32}, {66, 96}, {44, 76}}, 3)});
+}
+Sdf Waves() {  // two sound waves right of the speaker
+  return Union({Arc({62, 64}, 16, 6, -45, 45), Arc({62, 64}, 30, 6, -45, 45)});
+}
+Sdf Cross(V2 c, float r, float th) {
+  return Union({Capsule({c.x - r, c.y - r}, {c.x + r, c.y + r}, th), Capsule({c.x - r, c.y + r}, {c.x + r, c.y - r}, th)});
+}
+Sdf Note() {  // a pair of quavers joined by a beam
+  return Union({Circle({44, 90}, 12), Circle({86, 82}, 12), Capsule({54, 90}, {54, 36}, 4.5f),
+                Capsule({96, 82}, {96, 28}, 4.5f), Poly({{54, 34}, {96, 26}, {96, 42}, {54, 50}}, 1)});
+}
+Sdf StarShape(V2 c, float r_out, float r_in) {  // a five-pointed star, a point up
+  std::vector<V2> v;
+  for (int i = 0; i < 10; ++i) {
+    float a = (i * 36.0f - 90.0f) * kPi / 180.0f, r = i % 2 ? r_in : r_out;
+    v.push_back({c.x + r * std::cos(a), c.y + r * std::sin(a)});
+  }
+  return Poly(v, 3);
+}
+Sdf Sun(V2 c, float r) {
+  std::vector<Sdf> parts = {Circle(c, r)};
+  for (int i = 0; i < 8; ++i) {
+    float a = i * 45.0f * kPi / 180.0f;
+    V2 d{std::cos(a), std::sin(a)};
+    parts.push_back(Capsule(c + d * (r + 8), c + d * (r + 18), 3.5f));
+  }
+  return Union(parts);
+}
+// The card a sky theme's icon sits on: a rounded square the canvas tints with the theme's sky.
+void SkyCard(Image& im) {
+  im.Fill(RoundBox(kC, {62, 62}, 20), 0.7f, 1.f);
+  im.Fill(RoundBox(kC, {58, 58}, 17), 1.f, 1.f);
+}
+
 struct Sprite {
   std::string file;
   std::string looks;
@@ -441,6 +477,50 @@ std::vector<Sprite> Sprites() {
          p.Add(Circle({40, 92}, 28), C(0x232326)).Add(Circle({40, 92}, 11), C(0xa2a8ae));
          p.Add(Circle({100, 104}, 17), C(0x232326)).Add(Circle({100, 104}, 7), C(0xa2a8ae));
          p.Draw();
+       }},
+      {"sound_on", "round button, a loudspeaker with sound waves (effects on)", [](Image& im) {
+         RoundButton(im);
+         Icon(im, Union({Speaker(), Waves()}));
+       }},
+      {"sound_off", "round button, a loudspeaker crossed out (effects off)", [](Image& im) {
+         RoundButton(im);
+         Icon(im, Union({Speaker(), Cross({88, 64}, 12, 4.5f)}));
+       }},
+      {"music_on", "round button, two joined notes (music on)", [](Image& im) { RoundButton(im); Icon(im, Note()); }},
+      {"music_off", "round button, two joined notes crossed out (music off)", [](Image& im) {
+         RoundButton(im);
+         Icon(im, Union({Note(), Capsule({26, 26}, {102, 102}, 5)}));
+       }},
+      {"star", "a five-pointed star with a dark rim (a level's star)", [](Image& im) {
+         im.Fill(Grow(StarShape(kC, 58, 24), 4), 0.f, 0.45f);
+         im.Fill(StarShape(kC, 56, 23), 1.f, 1.f);
+       }},
+      {"sky_blue", "sky theme card: a sun with rays", [](Image& im) {
+         SkyCard(im);
+         im.Fill(Sun({64, 60}, 18), 0.95f, 1.f);
+       }},
+      {"sky_sunset", "sky theme card: half a sun on the horizon", [](Image& im) {
+         SkyCard(im);
+         im.Fill(Minus(Circle({64, 84}, 26), RoundBox({64, 106}, {60, 20}, 0)), 0.95f, 1.f);
+         im.Fill(Capsule({20, 88}, {108, 88}, 3), 0.55f, 1.f);
+       }},
+      {"sky_night", "sky theme card: a crescent moon and two small stars", [](Image& im) {
+         SkyCard(im);
+         im.Fill(Minus(Circle({58, 66}, 26), Circle({72, 56}, 22)), 0.95f, 1.f);
+         im.Fill(StarShape({92, 36}, 10, 4), 0.95f, 1.f);
+         im.Fill(StarShape({96, 84}, 7, 3), 0.95f, 1.f);
+       }},
+      {"sky_aurora", "sky theme card: three waving bands of light", [](Image& im) {
+         SkyCard(im);
+         for (int k = 0; k < 3; ++k) {
+           std::vector<Sdf> seg;
+           for (int i = 0; i < 8; ++i) {
+             float x0 = 22 + i * 11.f, x1 = x0 + 11;
+             auto y = [k](float x) { return 44 + k * 18 + 7 * std::sin((x + k * 9) / 12.f); };
+             seg.push_back(Capsule({x0, y(x0)}, {x1, y(x1)}, 4.f - k));
+           }
+           im.Fill(Union(seg), 0.95f - k * 0.15f, 1.f);
+         }
        }},
       {"crosshair", "small white cross with a dark outline, centred", [](Image& im) {
          Sdf cross = Minus(Union({RoundBox(kC, {34, 5}, 2), RoundBox(kC, {5, 34}, 2)}), Circle(kC, 0));

@@ -1,5 +1,7 @@
 #include "ui/SmallControls.h"
 
+#include "ads/MyPlugin.h"
+
 #include "platform/runtime/ActionArgs.h"
 #include "platform/services/Application.h"
 #include "platform/services/Log.h"
@@ -47,7 +49,8 @@ bool BtnLoadScene::LoadScene(const std::string& str) {
     Log::Write("no scene named \"" + str + "\"");
     return false;
   }
-  // The ad service, once it exists, shows its wait panel here, before the load.
+  // Through the ad service where there is one: its wait panel covers the load.
+  if (MyPlugin::instance) return MyPlugin::instance->LoadScene(str);
   return RT().LoadScene(str);
 }
 

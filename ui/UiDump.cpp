@@ -32,3 +32,24 @@ void DumpUi(JsonWriter& j) {
 }
 
 }  // namespace by
+
+#include "ui/SoundManager.h"
+
+namespace by {
+
+void DumpSound(JsonWriter& j) {
+  j.Key("sound").BeginObject();
+  j.Key("sounds").Bool(GlobalVars::sounds);
+  j.Key("music").Bool(GlobalVars::music);
+  j.Key("collected").BeginArray();
+  for (const Ref<AudioSource>& r : SoundManager::sounds)
+    if (AudioSource* s = r.get()) j.String(s->gameObject()->name);
+  j.EndArray();
+  j.Key("playing").BeginArray();
+  for (const Ref<AudioSource>& r : SoundManager::sounds)
+    if (AudioSource* s = r.get(); s && s->isPlaying()) j.String(s->gameObject()->name);
+  j.EndArray();
+  j.EndObject();
+}
+
+}  // namespace by

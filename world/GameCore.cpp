@@ -135,8 +135,28 @@ std::string GameCore::CapMessage(const std::string& str) {
   return str;
 }
 
+namespace {
+
+// What the player earned rather than chose: coins, purchases and the selected item, the
+// high score, the levels' stars, the launch count and the rating. A settings reset keeps it.
+bool IsProgressKey(const std::string& key) {
+  for (const char* k : {"money", "selecteditem", "hiscore", "launches", "rated"})
+    if (key == k) return true;
+  for (const std::string prefix : {"shop", "level"}) {
+    if (key.size() <= prefix.size() || key.compare(0, prefix.size(), prefix) != 0) continue;
+    bool digits = true;
+    for (size_t i = prefix.size(); i < key.size(); ++i) digits = digits && key[i] >= '0' && key[i] <= '9';
+    if (digits) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 void GameCore::ResetPrefs() {
-  PlayerPrefs::DeleteAll();
+  // Only the settings (shadows, sound, music, steering side and the like) go.
+  for (const std::string& key : PlayerPrefs::Keys())
+    if (!IsProgressKey(key)) PlayerPrefs::DeleteKey(key);
   PlayerPrefs::Save();
   ShowMessage("prefs reset");
 }

@@ -114,6 +114,8 @@ class GameCore : public BehaviourOf<GameCore> {
   // ellipsis, so a runaway string cannot cost the canvas seconds of glyphs every frame.
   static constexpr size_t kMaxMessageLength = 200;
   static std::string CapMessage(const std::string& str);
+  // Deletes the settings keys (everything but coins, purchases, the selected item, the high
+  // score, the levels, the launch count and the rating), saves, shows "prefs reset".
   void ResetPrefs();
   void DelPrefs();
   void Quit();

@@ -167,6 +167,7 @@ bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::
   struct Body {
     std::string text;
     std::vector<int> lines;
+    int v = 0, t = 0;  // its vertex and triangle records
   };
   std::vector<Body> bodies;
   std::string_view all(text);
@@ -217,6 +218,8 @@ bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::
     if (parts.empty()) return fail("records before the first part");
     bodies.back().text.append(line).append("\n");
     bodies.back().lines.push_back(line_no);
+    if (w[0] == "v") ++bodies.back().v;
+    if (w[0] == "t") ++bodies.back().t;
   }
   if (parts.empty()) {
     if (error) *error = "no parts";

@@ -13,6 +13,9 @@ struct Screen {
   static inline int height = 720;
   // Pixels per inch on the glass.
   static inline float dpi = kDefaultDpi;
+  // Pixels along the top edge that something above the game covers (a banner ad): the
+  // canvas lays its controls out below them.
+  static inline float reserved_top = 0.0f;
 
   // Sets the density (the window's report, or a scripted run that plays a given device); a
   // value that is not a positive number means "unknown" and restores the default.
@@ -23,6 +26,7 @@ struct Screen {
     width = 1280;
     height = 720;
     dpi = kDefaultDpi;
+    reserved_top = 0.0f;
   }
 };
 

@@ -45,4 +45,16 @@ UiDrawList& CurrentUiDrawList() {
   return list;
 }
 
+namespace {
+std::function<void(UiDrawList&)>& Overlay() {
+  static std::function<void(UiDrawList&)> f;
+  return f;
+}
+}  // namespace
+
+void SetUiOverlay(std::function<void(UiDrawList&)> overlay) { Overlay() = std::move(overlay); }
+void DrawUiOverlay(UiDrawList& list) {
+  if (Overlay()) Overlay()(list);
+}
+
 }  // namespace by

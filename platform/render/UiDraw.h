@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/render/Texture.h"
@@ -49,5 +50,10 @@ class UiDrawList {
 
 // The one list of the current frame.
 UiDrawList& CurrentUiDrawList();
+
+// Something the platform draws above the canvas (the desktop's simulated banner ad), added
+// to the list after the canvas; none by default.
+void SetUiOverlay(std::function<void(UiDrawList&)> overlay);
+void DrawUiOverlay(UiDrawList& list);
 
 }  // namespace by

@@ -188,6 +188,8 @@ void Runtime::Unregister(Object* o) {
 }
 
 GameObject* Runtime::NewObject(const std::string& name, GameObject* parent, bool is_template) {
+  // A child of a template is part of that template, however it was made.
+  if (parent && parent->template_) is_template = true;
   auto go = std::make_unique<GameObject>(name);
   GameObject* raw = go.get();
   raw->template_ = is_template;
@@ -206,7 +208,8 @@ GameObject* Runtime::NewObject(const std::string& name, GameObject* parent, bool
 }
 
 GameObject* Runtime::CreateObject(const std::string& name, GameObject* parent) {
-  return NewObject(name, parent, false);
+  // A child made under a template is part of that template (a pop-up's card and buttons).
+  return NewObject(name, parent, parent && parent->template_);
 }
 
 GameObject* Runtime::CreateTemplate(const std::string& name, GameObject* parent) {

@@ -64,7 +64,7 @@ class Runtime {
   void StopServices();
 
   // ---- objects ---------------------------------------------------------------------
-  // A new live, active root object in the scene.
+  // A new live, active object in the scene (under a template: a part of that template).
   GameObject* CreateObject(const std::string& name, GameObject* parent = nullptr);
   // A new template object (kept outside the live scene, never updated).
   GameObject* CreateTemplate(const std::string& name, GameObject* parent = nullptr);

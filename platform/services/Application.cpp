@@ -20,6 +20,7 @@ void Record(const std::string& url, bool accepted) {
   g_url_requests.push_back({url, accepted});
 }
 bool g_system_opening = false;
+bool g_opening_fails = false;
 std::optional<RuntimePlatform> g_platform_override;
 std::optional<bool> g_editor_override;
 
@@ -41,16 +42,25 @@ bool Application::OpenURL(const std::string& url) {
     Record(url, false);
     return false;
   }
+  if (g_opening_fails) {
+    Log::Write("OpenURL failed: " + url + ": nothing on this device opens it");
+    Record(url, false);
+    return false;
+  }
+  if (g_system_opening && SDL_OpenURL(url.c_str()) != 0) {
+    Log::Write("OpenURL failed: " + url + ": " + SDL_GetError());
+    Record(url, false);
+    return false;
+  }
   Record(url, true);
   g_last_url = url;
-  if (g_system_opening && SDL_OpenURL(url.c_str()) != 0)
-    Log::Write("OpenURL failed: " + url + ": " + SDL_GetError());
   return true;
 }
 
 const std::string& Application::lastOpenedURL() { return g_last_url; }
 const std::vector<URLRequest>& Application::urlRequests() { return g_url_requests; }
 void Application::SetSystemURLOpening(bool on) { g_system_opening = on; }
+void Application::SetURLOpeningFailsForTest(bool fails) { g_opening_fails = fails; }
 
 std::string Application::identifier() { return BY_PACKAGE_ID; }
 
@@ -79,6 +89,7 @@ void Application::ResetForTest() {
   g_url_requests.clear();
   g_platform_override.reset();
   g_editor_override.reset();
+  g_opening_fails = false;
 }
 
 }  // namespace by

@@ -13,7 +13,7 @@ enum class RuntimePlatform { LinuxPlayer, Android };
 // One OpenURL request, as the app asked it.
 struct URLRequest {
   std::string url;
-  bool accepted = false;  // false: refused for its scheme
+  bool accepted = false;  // false: refused for its scheme, or nothing opened it
 };
 
 class Application {
@@ -23,7 +23,8 @@ class Application {
 
   // Opens an http, https or market URL with the system (browser or store). Any other scheme
   // (file:, intent:, javascript:, ...) is refused with a log line, so no scene value can make
-  // the game launch a local program. Returns whether the URL was accepted.
+  // the game launch a local program. Returns whether the URL was accepted and, where the
+  // system opener is on, whether it opened.
   // NOTE: the system opener is off until the app turns it on (SetSystemURLOpening), so tests
   // and headless runs only record the URL.
   static bool OpenURL(const std::string& url);
@@ -33,6 +34,9 @@ class Application {
   // not, oldest first; a very long run keeps the most recent several thousand.
   static const std::vector<URLRequest>& urlRequests();
   static void SetSystemURLOpening(bool on);
+  // Tests: the system opener refuses every URL (no browser, no store app), so OpenURL
+  // reports failure.
+  static void SetURLOpeningFailsForTest(bool fails);
 
   // The package identifier of this build (a build setting).
   static std::string identifier();

@@ -123,7 +123,10 @@ float Canvas::ScaleFor(Vector2 screen, float dpi) const {
 float Canvas::PixelMm() { return 25.4f / (Screen::dpi > 0.0f ? Screen::dpi : Screen::kDefaultDpi); }
 
 void Canvas::Layout() {
-  const Vector2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height));
+  // The usable area: the screen less the strip a banner covers at the top, so no control
+  // sits under it.
+  const float top = std::clamp(Screen::reserved_top, 0.0f, static_cast<float>(Screen::height) * 0.5f);
+  const Vector2 screen(static_cast<float>(Screen::width), static_cast<float>(Screen::height) - top);
   scale_ = ScaleFor(screen, Screen::dpi);
   Transform* t = transform();
   t->localPosition = Vector3(screen * 0.5f, 0.0f);

@@ -34,7 +34,8 @@ class Canvas : public BehaviourOf<Canvas> {
   float ScaleFor(Vector2 screen, float dpi) const;
   // Millimetres on the glass of one screen pixel at the current density.
   static float PixelMm();
-  // Makes the root rectangle the screen (Screen::width x height) at the current scale.
+  // Makes the root rectangle the screen (Screen::width x height, less Screen::reserved_top at
+  // the top) at the current scale.
   void Layout();
   // The live canvas: the earliest created one that is alive and active, or nullptr.
   static Canvas* Current();

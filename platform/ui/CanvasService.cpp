@@ -25,6 +25,7 @@ void CanvasService::FillDrawList(UiDrawList& list) {
     list.Clear();
     PopulateCanvas(list);
   }
+  DrawUiOverlay(list);
 }
 
 void CanvasService::Render() { FillDrawList(CurrentUiDrawList()); }

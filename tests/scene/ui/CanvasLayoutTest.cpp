@@ -122,6 +122,33 @@ TEST_F(CanvasLayoutTest, EveryPanelLaysOutWithoutOverlapsFromFourByThreeToTwenty
   }
 }
 
+TEST_F(CanvasLayoutTest, TheMenuAndGameOverScenesLayOutWithoutOverlapsAndThumbSized) {
+  const Screenful screens[] = {{1024, 768, 132}, {1920, 1080, 96}, {2400, 1080, 400},
+                               {2520, 1080, 400}, {1280, 800, 216}, {1920, 1080, 480}};
+  for (const char* scene : {"menu", "gameover"}) {
+    ASSERT_TRUE(RT().LoadSceneNow(scene));
+    Frames(2);
+    for (const Screenful& s : screens) {
+      Use(s);
+      SCOPED_TRACE(Describe(s, scene));
+      const float mm = 25.4f / s.dpi;
+      std::vector<Control> cs = Controls();
+      EXPECT_GE(cs.size(), std::string(scene) == "menu" ? 15u : 2u) << "the walk found the controls";
+      for (size_t i = 0; i < cs.size(); ++i) {
+        const Rect& r = cs[i].rect;
+        const float edge = std::min({r.xMin(), r.yMin(), s.w - r.xMax(), s.h - r.yMax()});
+        EXPECT_GE(edge, -0.5f) << cs[i].name << " leaves the screen";
+        if (s.dpi >= 400) {
+          EXPECT_GE(std::min(r.width, r.height) * mm, 8.0f - 1e-3f) << cs[i].name << " is too small for a thumb";
+          EXPECT_GE(edge * mm, 2.0f) << cs[i].name << " is too near the edge";
+        }
+        for (size_t j = i + 1; j < cs.size(); ++j)
+          EXPECT_FALSE(Overlap(r, cs[j].rect)) << cs[i].name << " overlaps " << cs[j].name;
+      }
+    }
+  }
+}
+
 TEST_F(CanvasLayoutTest, OnADensePhoneEveryControlIsThumbSizedAndClearOfTheEdge) {
   // Phones of about 400 dpi, and one denser than the reference fit allows for: there the
   // canvas scales up past the fit so that a control still measures 8 mm.
@@ -139,5 +166,35 @@ TEST_F(CanvasLayoutTest, OnADensePhoneEveryControlIsThumbSizedAndClearOfTheEdge)
         EXPECT_GE(edge * mm, 2.0f) << c.name << " is " << edge * mm << " mm from the edge";
       }
     });
+  }
+}
+
+TEST_F(CanvasLayoutTest, EveryPopUpOfTheAdServiceLaysOutWithoutOverlapsOnEveryScreen) {
+  const Screenful screens[] = {{1024, 768, 132}, {1920, 1080, 96}, {2400, 1080, 400}, {2520, 1080, 400}};
+  for (const Screenful& s : screens) {
+    Use(s);
+    for (const char* op : {"InfoPanelOn", "RatePanelOn", "PanelWaitOn"}) {
+      SCOPED_TRACE(Describe(s, op));
+      Call("AdService", op);
+      GameObject* popup = RT().Find(std::string(op) == "InfoPanelOn" ? "pnl_info"
+                                    : std::string(op) == "RatePanelOn" ? "pnl_rate"
+                                                                       : "pnl_wait");
+      ASSERT_NE(popup, nullptr);
+      std::vector<Control> cs;
+      for (const Control& c : Controls())
+        if (GameObject* go = FindCanvasElement(c.name); go && go->transform.IsChildOf(&popup->transform))
+          cs.push_back(c);
+      if (std::string(op) != "PanelWaitOn") {
+        EXPECT_GE(cs.size(), 2u);
+      }
+      for (size_t i = 0; i < cs.size(); ++i) {
+        const Rect& r = cs[i].rect;
+        EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= s.w + 0.5f && r.yMax() <= s.h + 0.5f)
+            << cs[i].name << " leaves the screen";
+        for (size_t j = i + 1; j < cs.size(); ++j)
+          EXPECT_FALSE(Overlap(r, cs[j].rect)) << cs[i].name << " overlaps " << cs[j].name;
+      }
+      DestroyImmediate(popup);
+    }
   }
 }

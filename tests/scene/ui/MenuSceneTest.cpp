@@ -3,6 +3,8 @@
 // clearing the preferences.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/render/Light.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
@@ -122,14 +124,33 @@ TEST_F(MenuSceneTest, TwoMessagesInOneFrameAreTwoLinesAtTheSamePlace) {
   EXPECT_TRUE(Messages().empty()) << "messages fade out and remove themselves";
 }
 
-TEST_F(MenuSceneTest, ResetSettingsEmptiesTheStoreAndSaysSo) {
+TEST_F(MenuSceneTest, ResetSettingsAsksFirstThenClearsOnlySettingsAndSaysSo) {
   FillStore();
+  for (const char* k : {"soundoff", "side_steering"}) PlayerPrefs::SetInt(k, 0);
+  const std::vector<std::string> kept = {"money", "shop2", "selecteditem", "hiscore", "level3", "launches", "rated"};
+  for (const std::string& k : kept) PlayerPrefs::SetInt(k, 7);
+  // Look-alikes of progress keys are settings like any other.
+  for (const char* k : {"shopping", "level2x", "shop"}) PlayerPrefs::SetInt(k, 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+
   Tap("btn_reset_prefs");
-  EXPECT_TRUE(PlayerPrefs::Keys().empty());
+  EXPECT_EQ(ui->curr_pnl, "pnl_reset") << "nothing goes before the player confirms";
+  Tap("btn_reset_no");
+  EXPECT_EQ(ui->curr_pnl, "pnl_title");
+  EXPECT_TRUE(PlayerPrefs::HasKey("shadows"));
+
+  Tap("btn_reset_prefs");
+  Tap("btn_reset_yes");
+  EXPECT_EQ(ui->curr_pnl, "pnl_title");
+  std::vector<std::string> want = kept;
+  std::sort(want.begin(), want.end());
+  EXPECT_EQ(PlayerPrefs::Keys(), want);
   std::vector<GameObject*> m = Messages();
   ASSERT_EQ(m.size(), 1u);
   EXPECT_EQ(m[0]->GetComponent<Text>()->text, "prefs reset");
-  EXPECT_TRUE(StoreIsEmptyOnDisk(data.path())) << "the empty store is saved";
+  PlayerPrefs::ResetForTest();
+  PlayerPrefs::Open(data.path());
+  EXPECT_EQ(PlayerPrefs::Keys(), want) << "the reset is saved";
 }
 
 TEST_F(MenuSceneTest, DeletingThePreferencesReloadsInitAndKeepsTheGameState) {
