@@ -1,30 +1,33 @@
 #include "app/Engine.h"
 
 #include <SDL.h>
+#include <signal.h>
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 
-#include "app/Dump.h"
 #include "app/Script.h"
-#include "platform/audio/AudioService.h"
+#include "platform/Engine.h"
+#include "platform/EngineDump.h"
 #include "platform/input/Input.h"
 #include "platform/input/InputService.h"
 #include "platform/input/KeyCode.h"
-#include "platform/physics/PhysicsService.h"
-
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
 #include "platform/render/Window.h"
+#include "platform/runtime/ActionArgs.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/runtime/SimActions.h"
 #include "platform/services/Application.h"
 #include "platform/services/Log.h"
+#include "platform/services/NumberText.h"
 #include "platform/services/Random.h"
 #include "platform/store/Files.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasService.h"
 #include "scenes/Scenes.h"
 
 namespace by {
@@ -34,6 +37,23 @@ Window g_window;
 std::string g_shots_dir;
 int g_window_listener = 0;
 constexpr float kScriptStep = 1.0f / 60.0f;  // the scripted run's fixed frame time
+
+// The signal that asked a scripted run to stop. Set by the handler, read between frames.
+volatile std::sig_atomic_t g_stop_signal = 0;
+
+void OnStopSignal(int sig) { g_stop_signal = sig; }
+
+// SDL turns SIGINT and SIGTERM into a quit request, which a script cannot tell from the
+// game quitting; a scripted run takes them itself from before SDL starts, so a run cut
+// short, even during start-up, never looks finished.
+void CatchStopSignals() {
+  SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+  struct sigaction sa {};
+  sa.sa_handler = OnStopSignal;
+  sigemptyset(&sa.sa_mask);
+  sigaction(SIGTERM, &sa, nullptr);
+  sigaction(SIGINT, &sa, nullptr);
+}
 
 std::string OutPath(const std::string& p) {
   if (p.empty() || p[0] == '/' || g_shots_dir.empty()) return p;
@@ -46,6 +66,7 @@ bool StartEngine(const AppOptions& o, std::string* error) {
   if (o.random_seed) Random::InitState(*o.random_seed);
   g_shots_dir = o.shots_dir;
   if (!g_shots_dir.empty()) Files::MakeDirs(g_shots_dir);
+  if (!o.script.empty()) CatchStopSignals();
   // Interactive desktop play may open the player's browser; scripted and headless runs never do.
   Application::SetSystemURLOpening(!o.headless && o.script.empty());
 
@@ -61,18 +82,12 @@ bool StartEngine(const AppOptions& o, std::string* error) {
   if (o.dpi) Screen::SetDpi(*o.dpi);
   g_window_listener = Input::AddEventListener([](const SDL_Event& e) { g_window.HandleEvent(e); });
 
-  // The services, in start order. Frame hooks run in this order too: input becomes state
-  // before the canvas dispatches pointer events; the canvas fills its draw list before the
-  // renderer draws the frame.
+  EngineSetup setup;
+  setup.render_backend = MakeGles3Backend();
+  setup.window = &g_window;
+  setup.audio = o.headless ? AudioBackendKind::Silent : AudioBackendKind::Auto;
+  AddEngineServices(std::move(setup));
   Runtime& rt = RT();
-  rt.AddService<PrefsService>();
-  rt.AddService<InputService>();
-  rt.AddService<CanvasService>();
-  rt.AddService<PhysicsService>();
-  rt.AddService<AudioService>(o.headless ? AudioBackendKind::Silent : AudioBackendKind::Auto);
-  RenderService* render = rt.AddService<RenderService>(MakeGles3Backend(), &g_window);
-  g_window.onContextLost = [render] { render->OnContextLost(); };
-  g_window.onContextRestored = [render] { render->OnContextRestored(); };
   if (!rt.StartServices()) {
     if (error) *error = "an engine service failed to start (see the log)";
     return false;
@@ -112,6 +127,43 @@ int RunInteractive() {
 
 namespace {
 
+// One lifecycle event, delivered the way the phone's own arrive: down the input service's
+// event path, where the window pauses or resumes the runtime (behaviours and services).
+void DeliverAppEvent(uint32_t type) {
+  SDL_Event e{};
+  e.type = type;
+  if (InputService* in = RT().GetService<InputService>()) in->Deliver(e);
+}
+
+// The harness's own simulators of the phone.
+void RegisterHarnessSimActions() {
+  RegisterSimAction("Background", [](const std::string& a) {
+    ActionArgs::None(a);
+    DeliverAppEvent(SDL_APP_WILLENTERBACKGROUND);
+    DeliverAppEvent(SDL_APP_DIDENTERBACKGROUND);
+  });
+  RegisterSimAction("Foreground", [](const std::string& a) {
+    ActionArgs::None(a);
+    DeliverAppEvent(SDL_APP_WILLENTERFOREGROUND);
+    DeliverAppEvent(SDL_APP_DIDENTERFOREGROUND);
+  });
+  // What a phone's low-memory kill does: the process is gone, no quit hooks, no saves.
+  RegisterSimAction("Kill", [](const std::string& a) {
+    ActionArgs::None(a);
+    std::fputs("Sim.Kill: the process ends now, without quit hooks or saves\n", stderr);
+    std::fflush(stderr);
+    std::_Exit(0);
+  });
+  RegisterSimAction("Dpi", [](const std::string& a) {
+    // The densities of real screens, from an old monitor to the sharpest phone.
+    ActionArgs args(a, "pixels per inch, 20 to 2000");
+    args.Count(1);
+    float dpi = args.Float(0);
+    if (!(dpi >= 20.0f && dpi <= 2000.0f)) args.Fail(args.Word(0) + " is not a screen's density");
+    Screen::SetDpi(dpi);
+  });
+}
+
 class GameHost : public ScriptHost {
  public:
   void RunFrame() override { RT().Frame(kScriptStep); }
@@ -141,9 +193,15 @@ class GameHost : public ScriptHost {
     y = c.y;
     return true;
   }
+  bool NamedActive(const std::string& name) const override {
+    return FindCanvasElement(name) != nullptr || RT().Find(name) != nullptr;
+  }
   bool Call(const std::string& object, const std::string& action, const std::string& arg,
             std::string* error) override {
     return RT().CallAction(object, action, arg, error);
+  }
+  bool Simulate(const std::string& action, const std::string& arg, std::string* error) override {
+    return CallSimAction(action, arg, error);
   }
   bool Screenshot(const std::string& path, std::string* error) override {
     RenderService* r = RT().GetService<RenderService>();
@@ -161,24 +219,26 @@ class GameHost : public ScriptHost {
     return Files::WriteAllTextAtomic(p, DumpState() + "\n", error);
   }
   bool QuitRequested() const override { return RT().quitRequested(); }
+  int StopSignal() const override { return g_stop_signal; }
 };
 
 }  // namespace
 
-int RunScripted(const AppOptions& o) {
-  std::string text, error;
-  if (!Files::ReadAllText(o.script, text, &error)) {
-    std::fprintf(stderr, "blockyard: cannot read script %s: %s\n", o.script.c_str(), error.c_str());
-    return 2;
+bool LoadScript(const std::string& path, std::vector<ScriptCommand>& cmds, std::string* error) {
+  std::string text, why;
+  if (!Files::ReadAllText(path, text, &why)) {
+    if (error) *error = "cannot read script " + path + ": " + why;
+    return false;
   }
-  std::vector<ScriptCommand> cmds;
-  if (!ParseScript(text, cmds, &error)) {
-    std::fprintf(stderr, "%s\n", error.c_str());
-    return 2;
-  }
+  return ParseScript(text, cmds, error);
+}
+
+int RunScripted(const std::vector<ScriptCommand>& cmds) {
+  RegisterHarnessSimActions();
   GameHost host;
   // One frame first, so the first scene has started and drawn before any command.
   host.RunFrame();
+  std::string error;
   int code = RunScript(cmds, host, &error);
   if (code != 0) std::fprintf(stderr, "%s\n", error.c_str());
   return code;

@@ -3,8 +3,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "app/Options.h"
+#include "app/Script.h"
 
 namespace by {
 
@@ -15,10 +17,11 @@ bool StartEngine(const AppOptions& opts, std::string* error);
 void StopEngine();
 // Interactive play: real frame times until the window closes or the game quits.
 int RunInteractive();
-// The scripted run; returns the process exit code.
-int RunScripted(const AppOptions& opts);
-
-// The state dump of the scripted run, as JSON text.
-std::string DumpState();
+// Reads and checks a whole script before anything starts; false with a reason ("cannot
+// read script ...", "script line N: ...").
+bool LoadScript(const std::string& path, std::vector<ScriptCommand>& cmds, std::string* error);
+// The scripted run; returns the process exit code (0 done, 2 a failing line, 128 + N
+// stopped by signal N).
+int RunScripted(const std::vector<ScriptCommand>& cmds);
 
 }  // namespace by

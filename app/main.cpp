@@ -2,6 +2,7 @@
 // in a window or from a script (offscreen with --headless).
 #include <cstdio>
 #include <string>
+#include <vector>
 
 #include "app/Engine.h"
 #include "app/Options.h"
@@ -17,11 +18,17 @@ int main(int argc, char** argv) {
     std::fputs(by::UsageText(), stdout);
     return 0;
   }
+  // A script is read and checked before the window opens: a bad one costs nothing.
+  std::vector<by::ScriptCommand> script;
+  if (!opts.script.empty() && !by::LoadScript(opts.script, script, &error)) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 2;
+  }
   if (!by::StartEngine(opts, &error)) {
     std::fprintf(stderr, "blockyard: %s\n", error.c_str());
     return 1;
   }
-  int code = opts.script.empty() ? by::RunInteractive() : by::RunScripted(opts);
+  int code = opts.script.empty() ? by::RunInteractive() : by::RunScripted(script);
   by::StopEngine();
   return code;
 }

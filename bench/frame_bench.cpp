@@ -17,9 +17,7 @@
 #include <map>
 #include <string>
 
-#include "platform/audio/AudioService.h"
-#include "platform/input/InputService.h"
-#include "platform/physics/PhysicsService.h"
+#include "platform/Engine.h"
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Window.h"
@@ -28,7 +26,6 @@
 #include "platform/services/Random.h"
 #include "platform/store/Files.h"
 #include "platform/store/PlayerPrefs.h"
-#include "platform/ui/CanvasService.h"
 #include "scenes/Scenes.h"
 #include "world/Chunk.h"
 #include "world/ChunkManager.h"
@@ -64,13 +61,13 @@ struct Game {
     Paths::SetDataDir(data_dir);
     Random::InitState(7);
     Runtime::Reset();
+    EngineSetup setup;  // silent audio; the null renderer unless a GL window is given
+    if (gl_window) {
+      setup.render_backend = MakeGles3Backend();
+      setup.window = gl_window;
+    }
+    AddEngineServices(std::move(setup));
     Runtime& rt = RT();
-    rt.AddService<PrefsService>();
-    rt.AddService<InputService>();
-    rt.AddService<CanvasService>();
-    rt.AddService<PhysicsService>();
-    rt.AddService<AudioService>(AudioBackendKind::Silent);
-    rt.AddService<RenderService>(gl_window ? MakeGles3Backend() : MakeNullBackend(), gl_window);
     if (!rt.StartServices()) return;
     RegisterScenes();
     if (!rt.LoadSceneNow("game")) return;

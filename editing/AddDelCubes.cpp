@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
-#include <string_view>
 
 #include "editing/ObjectManager.h"
 #include "editing/Talk.h"
@@ -12,12 +11,10 @@
 #include "platform/input/Input.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/runtime/ActionArgs.h"
 #include "platform/render/Camera.h"
 #include "platform/render/Screen.h"
+#include "platform/runtime/ActionArgs.h"
 #include "platform/runtime/Runtime.h"
-#include "platform/services/Log.h"
-#include "platform/services/NumberText.h"
 #include "platform/ui/Graphic.h"
 #include "platform/ui/RectTransform.h"
 #include "player/FPController.h"
@@ -59,30 +56,14 @@ int Trunc(float v) {
   return static_cast<int>(v);
 }
 
-// The words of an action's argument, separated by blanks or commas.
-std::vector<std::string_view> Words(std::string_view s) {
-  std::vector<std::string_view> out;
-  size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && (s[i] == ' ' || s[i] == ',' || s[i] == '\t')) ++i;
-    size_t j = i;
-    while (j < s.size() && s[j] != ' ' && s[j] != ',' && s[j] != '\t') ++j;
-    if (j > i) out.push_back(s.substr(i, j - i));
-    i = j;
-  }
-  return out;
-}
-
-// A block given as its id (plain decimal) or its catalogue name.
-bool BlockOf(std::string_view word, int& out) {
-  if (ParseInt(word, out)) return out >= 0;
-  GameCore* core = GameCore::instance;
-  if (!core) return false;
-  const auto& names = core->BlockNames();
-  auto it = std::find(names.begin(), names.end(), word);
-  if (it == names.end()) return false;
-  out = static_cast<int>(it - names.begin());
-  return true;
+// The block word of an action: an id the catalogue has, or a block name.
+uint8_t BlockArg(const ActionArgs& args, size_t i) {
+  static const std::vector<std::string> none;
+  const GameCore* core = GameCore::instance;
+  uint8_t id = 0;
+  std::string why;
+  if (!ReadBlock(core ? core->BlockNames() : none, args.Word(i), id, &why)) args.Fail(why);
+  return id;
 }
 
 }  // namespace
@@ -100,10 +81,22 @@ void AddDelCubes::OnDestroy() {
 }
 
 void AddDelCubes::RegisterActions() {
-  RegisterAction("Talk", [this](const std::string&) { Talk(); });
-  RegisterAction("AddForce", [this](const std::string&) { AddForce(); });
-  RegisterAction("GetInCar", [this](const std::string&) { GetInCar(); });
-  RegisterAction("GetOutCar", [this](const std::string&) { GetOutCar(); });
+  RegisterAction("Talk", [this](const std::string& a) {
+    ActionArgs::None(a);
+    Talk();
+  });
+  RegisterAction("AddForce", [this](const std::string& a) {
+    ActionArgs::None(a);
+    AddForce();
+  });
+  RegisterAction("GetInCar", [this](const std::string& a) {
+    ActionArgs::None(a);
+    GetInCar();
+  });
+  RegisterAction("GetOutCar", [this](const std::string& a) {
+    ActionArgs::None(a);
+    GetOutCar();
+  });
   // Placing by object number: a number no template has is a mistake, not a refusal.
   auto place = [](void (AddDelCubes::*add)(int), AddDelCubes* self) {
     return [add, self](const std::string& arg) {
@@ -118,42 +111,40 @@ void AddDelCubes::RegisterActions() {
   };
   RegisterAction("AddItem", place(&AddDelCubes::AddItem, this));
   RegisterAction("AddItemNPC", place(&AddDelCubes::AddItemNPC, this));
-  RegisterAction("AddCube", [this](const std::string&) { AddCube(); });
-  RegisterAction("DelCube", [this](const std::string&) { DelCube(); });
-  RegisterAction("RotateCube", [this](const std::string&) { RotateCube(); });
-  RegisterAction("SetCurrentBlock", [this](const std::string& arg) {
-    auto w = Words(arg);
-    int block = 0;
-    if (w.size() == 1 && BlockOf(w[0], block)) {
-      current_block = block;
-    } else {
-      Log::Write("SetCurrentBlock: no block \"" + arg + "\"");
-    }
+  RegisterAction("AddCube", [this](const std::string& a) {
+    ActionArgs::None(a);
+    AddCube();
+  });
+  RegisterAction("DelCube", [this](const std::string& a) {
+    ActionArgs::None(a);
+    DelCube();
+  });
+  RegisterAction("RotateCube", [this](const std::string& a) {
+    ActionArgs::None(a);
+    RotateCube();
+  });
+  // A block the catalogue has, by id or name; object numbers go through AddItem, since a
+  // block id is a byte and a larger number would wrap to another block.
+  RegisterAction("SetCurrentBlock", [this](const std::string& a) {
+    ActionArgs args(a, "block id or name");
+    args.Count(1);
+    current_block = BlockArg(args, 0);
   });
   // The edits at a world cell given as "x y z".
-  auto at_cell = [](const char* name, void (AddDelCubes::*edit)(int, int, int), AddDelCubes* self) {
-    return [name, edit, self](const std::string& arg) {
-      auto w = Words(arg);
-      int x, y, z;
-      if (w.size() == 3 && ParseInt(w[0], x) && ParseInt(w[1], y) && ParseInt(w[2], z))
-        (self->*edit)(x, y, z);
-      else
-        Log::Write(std::string(name) + ": expected \"x y z\", got \"" + arg + "\"");
+  auto at_cell = [this](void (AddDelCubes::*edit)(int, int, int)) {
+    return [this, edit](const std::string& a) {
+      ActionArgs args(a, "x y z");
+      args.Count(3);
+      (this->*edit)(args.Int(0), args.Int(1), args.Int(2));
     };
   };
-  RegisterAction("AddCubeAt", at_cell("AddCubeAt", static_cast<void (AddDelCubes::*)(int, int, int)>(&AddDelCubes::AddCube), this));
-  RegisterAction("RotateCubeAt", at_cell("RotateCubeAt", &AddDelCubes::RotateCubeAt, this));
-  RegisterAction("BoxOfCubes", [this](const std::string& arg) {
-    auto w = Words(arg);
-    float v[6];
-    int num = 0;
-    bool ok = w.size() == 7 && BlockOf(w[6], num);
-    for (int i = 0; ok && i < 6; ++i) ok = ParseFloat(w[i], v[i]);
-    if (ok) {
-      BoxOfCubes({v[0], v[1], v[2]}, {v[3], v[4], v[5]}, num);
-    } else {
-      Log::Write("BoxOfCubes: expected \"x1 y1 z1 x2 y2 z2 block\", got \"" + arg + "\"");
-    }
+  RegisterAction("AddCubeAt", at_cell(static_cast<void (AddDelCubes::*)(int, int, int)>(&AddDelCubes::AddCube)));
+  RegisterAction("RotateCubeAt", at_cell(&AddDelCubes::RotateCubeAt));
+  RegisterAction("BoxOfCubes", [this](const std::string& a) {
+    ActionArgs args(a, "x1 y1 z1 x2 y2 z2 block");
+    args.Count(7);
+    Vector3 v1(args.Float(0), args.Float(1), args.Float(2)), v2(args.Float(3), args.Float(4), args.Float(5));
+    BoxOfCubes(v1, v2, BlockArg(args, 6));
   });
 }
 

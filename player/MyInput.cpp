@@ -1,6 +1,7 @@
 #include "player/MyInput.h"
 
 #include "platform/input/Input.h"
+#include "platform/runtime/ActionArgs.h"
 #include "platform/store/PlayerPrefs.h"
 #include "player/FPController.h"
 
@@ -24,8 +25,14 @@ MyInput::~MyInput() {
 
 void MyInput::Awake() {
   instance = this;
-  RegisterAction("ToogleFlyMode", [this](const std::string&) { ToogleFlyMode(); });
-  RegisterAction("SwitchSteeringSides", [this](const std::string&) { SwitchSteeringSides(); });
+  RegisterAction("ToogleFlyMode", [this](const std::string& a) {
+    ActionArgs::None(a);
+    ToogleFlyMode();
+  });
+  RegisterAction("SwitchSteeringSides", [this](const std::string& a) {
+    ActionArgs::None(a);
+    SwitchSteeringSides();
+  });
 }
 
 void MyInput::OnDestroy() {

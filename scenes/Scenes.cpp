@@ -1,12 +1,20 @@
 #include "scenes/Scenes.h"
 
+#include "editing/AddDelCubes.h"
 #include "editing/EditDump.h"
 #include "editing/ObjectDump.h"
+#include "editing/ObjectManager.h"
+#include "editing/SingleBlocks.h"
 #include "persistence/SavesDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
+#include "player/MyInput.h"
 #include "player/PlayerDump.h"
+#include "player/TouchArea.h"
 #include "ui/UiDump.h"
+#include "world/Chunk.h"
+#include "world/GameCore.h"
+#include "world/GlobalVars.h"
 #include "world/WorldDump.h"
 
 namespace by {
@@ -25,6 +33,24 @@ void RegisterScenes() {
   RegisterDumpSection("structures", DumpStructures);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
+}
+
+void ResetGameStatics() {
+  GlobalVars::gamestate = GlobalVars::GAME_READY;
+  GlobalVars::first_launch = true;
+  GlobalVars::sounds = true;
+  GlobalVars::music = false;
+  GameCore::instance = nullptr;
+  GameCore::uvtables.clear();
+  Chunk::on_meshes_built = nullptr;
+  AddDelCubes::instance = nullptr;
+  ObjectManager::instance = nullptr;
+  SingleBlocks::instance = nullptr;
+  MyInput::instance = nullptr;
+  TouchArea::instance = nullptr;
+  MyInput::my_steering_h = MyInput::my_steering_v = MyInput::my_steering_up_down = 0.0f;
+  MyInput::jump = false;
+  Chunk::build_cost_secs = 0.0f;
 }
 
 }  // namespace by

@@ -13,6 +13,10 @@ void SetGameWorldValues(GameCore* core);
 class Image;
 // Builds the canvas; returns the crosshair the aim goes through.
 Image* BuildGameCanvas(Light* light);
+// Every process-wide value the game keeps, back to what a fresh launch has (tests, between
+// cases). A runtime reset removes objects without their destroy hooks, so the instances
+// are cleared here too. A subsystem that adds a static resets it here.
+void ResetGameStatics();
 class ObjectManager;
 // Fills the manager's template list (furniture, villagers, the tractor) in object-number order.
 void BuildObjectTemplates(ObjectManager* om);

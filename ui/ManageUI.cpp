@@ -1,5 +1,6 @@
 #include "ui/ManageUI.h"
 
+#include "platform/runtime/ActionArgs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
 #include "world/GlobalVars.h"
@@ -7,8 +8,21 @@
 namespace by {
 
 void ManageUI::Awake() {
-  RegisterAction("SetPanel", [this](const std::string& a) { SetPanel(a); });
-  RegisterAction("SetPrevPanel", [this](const std::string&) { SetPrevPanel(); });
+  RegisterAction("SetPanel", [this](const std::string& a) {
+    ActionArgs args(a, "panel name");
+    args.Count(1);
+    // A name no panel has would hide every panel and leave the player with a blank screen.
+    bool known = false;
+    for (auto& ref : panels)
+      if (GameObject* p = ref.get()) known = known || p->name == args.Word(0);
+    if (!known) args.Fail("no panel named \"" + args.Word(0) + "\"");
+    SetPanel(args.Word(0));
+  });
+  RegisterAction("SetPrevPanel", [this](const std::string& a) {
+    ActionArgs::None(a);
+    SetPrevPanel();
+  });
+  // The whole argument is the message, blanks and commas included.
   RegisterAction("SetMessage", [this](const std::string& a) { SetMessage(a); });
   // Every panel manager comes up on the title panel alone, the first of a run and those of
   // later loads of the scene alike (after the settings are reset, or back from another

@@ -20,9 +20,15 @@ bool IsChoice(int v) {
 }  // namespace
 
 void Options::Awake() {
-  RegisterAction("ToggleShadows", [this](const std::string&) { ToggleShadows(); });
+  RegisterAction("ToggleShadows", [this](const std::string& a) {
+    ActionArgs::None(a);
+    ToggleShadows();
+  });
   RegisterAction("SetViewDistance", [this](const std::string& a) { SetViewDistance(a); });
-  RegisterAction("CycleViewDistance", [this](const std::string&) { CycleViewDistance(); });
+  RegisterAction("CycleViewDistance", [this](const std::string& a) {
+    ActionArgs::None(a);
+    CycleViewDistance();
+  });
 }
 
 void Options::Start() {

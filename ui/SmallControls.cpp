@@ -1,18 +1,25 @@
 #include "ui/SmallControls.h"
 
+#include "platform/runtime/ActionArgs.h"
 #include "platform/services/Application.h"
 #include "platform/ui/Text.h"
 
 namespace by {
 
 void MsgPanel::Awake() {
-  RegisterAction("ExitPanel", [this](const std::string&) { ExitPanel(); });
+  RegisterAction("ExitPanel", [this](const std::string& a) {
+    ActionArgs::None(a);
+    ExitPanel();
+  });
 }
 
 void MsgPanel::ExitPanel() { Destroy(gameObject()); }
 
 void TapToStart::Awake() {
-  RegisterAction("Tap", [this](const std::string&) { Tap(); });
+  RegisterAction("Tap", [this](const std::string& a) {
+    ActionArgs::None(a);
+    Tap();
+  });
 }
 
 void TapToStart::Start() {

@@ -119,4 +119,27 @@ uint8_t GetBlockIndex(const std::vector<std::string>& names, const std::string& 
   return 0;
 }
 
+bool ReadBlock(const std::vector<std::string>& names, const std::string& word, uint8_t& id,
+               std::string* why) {
+  auto fail = [&](const std::string& reason) {
+    if (why) *why = reason;
+    return false;
+  };
+  if (names.empty()) return fail("the block catalogue is empty");
+  const std::string range = "ids 0 to " + std::to_string(names.size() - 1);
+  int v = 0;
+  if (ParseTileInt(word, v)) {
+    if (v < 0 || v >= static_cast<int>(names.size()))
+      return fail("no block " + word + ": the catalogue has " + range);
+    id = static_cast<uint8_t>(v);
+    return true;
+  }
+  for (size_t i = 0; i < names.size(); ++i)
+    if (names[i] == word) {
+      id = static_cast<uint8_t>(i);
+      return true;
+    }
+  return fail("no block named \"" + word + "\"");
+}
+
 }  // namespace by

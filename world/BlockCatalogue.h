@@ -28,4 +28,10 @@ void ParseUVTables(const std::string& text, std::vector<std::string>& names,
 // small and never indexed).
 uint8_t GetBlockIndex(const std::vector<std::string>& names, const std::string& str);
 
+// A block given as its id (plain decimal) or its exact name, as actions and scripts name
+// blocks. False with a reason when the catalogue has no such id ("256" never wraps to 0) or
+// no such name.
+bool ReadBlock(const std::vector<std::string>& names, const std::string& word, uint8_t& id,
+               std::string* why);
+
 }  // namespace by

@@ -4,6 +4,7 @@
 #include "persistence/Saves.h"
 #include "persistence/Structures.h"
 #include "platform/input/Input.h"
+#include "platform/runtime/ActionArgs.h"
 #include "platform/services/Application.h"
 #include "platform/services/Log.h"
 #include "platform/services/NumberText.h"
@@ -33,7 +34,12 @@ void GameCore::Awake() {
       {"SaveToPersistent", &GameCore::SaveToPersistent},
       {"SaveEdit", &GameCore::SaveEdit},
   };
-  for (auto& [name, fn] : ops) RegisterAction(name, [this, fn = fn](const std::string&) { (this->*fn)(); });
+  for (auto& [name, fn] : ops)
+    RegisterAction(name, [this, fn = fn](const std::string& a) {
+      ActionArgs::None(a);
+      (this->*fn)();
+    });
+  // The whole argument is the message, blanks and commas included.
   RegisterAction("ShowMessage", [this](const std::string& s) { ShowMessage(s); });
 }
 

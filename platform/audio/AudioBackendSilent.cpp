@@ -38,7 +38,7 @@ class SilentBackend : public AudioBackend {
     // A long scripted run keeps its recent history, not every play since start-up.
     if (records_.size() >= kMaxRecords)
       records_.erase(records_.begin(), records_.begin() + kMaxRecords / 2);
-    records_.push_back({r.clip, r.source, r.volume, r.loop, Time::time});
+    records_.push_back({r.clip, r.source, r.volume, r.loop, Time::time, Time::frameCount});
     return true;
   }
   void Stop(int voice) override {

@@ -3,6 +3,7 @@
 // while the app is in the background. Called by AudioSource and the runtime; main thread.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@ struct PlayRecord {
   float volume = 1.0f;
   bool loop = false;
   double time = 0.0;   // game time of the frame it started in
+  int64_t frame = 0;   // that frame's number (Time::frameCount)
 };
 
 // What a backend is asked to start.

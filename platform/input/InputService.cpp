@@ -169,12 +169,14 @@ void InputService::BeginFrame() {
   Input::NewFrame();
   if (SDL_WasInit(SDL_INIT_VIDEO)) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
-      Input::DispatchToListeners(e);
-      Translate(e);
-    }
+    while (SDL_PollEvent(&e)) Deliver(e);
   }
   Input::ApplyQueued();
+}
+
+void InputService::Deliver(const SDL_Event& e) {
+  Input::DispatchToListeners(e);
+  Translate(e);
 }
 
 void InputService::Stop() { fingers_.clear(); }

@@ -20,6 +20,10 @@ class InputService : public EngineService {
 
   // Translates one SDL event into queued Input changes (public for tests).
   void Translate(const SDL_Event& e);
+  // One event down the path every polled event takes: the listeners (the window's
+  // lifecycle handling among them), then Translate. The harness uses it to play the
+  // phone's lifecycle events.
+  void Deliver(const SDL_Event& e);
   // SDL key code to ours; None for keys the game does not know.
   static KeyCode FromSdlKey(int32_t sym);
 

@@ -18,7 +18,9 @@ Bounds Collider::bounds() const {
   return b;
 }
 
-void Collider::Awake() { PhysicsService::Instance().world().Register(this); }
+void Collider::Awake() {
+  if (PhysicsWorld* w = PhysicsService::CurrentWorld()) w->Register(this);
+}
 
 void Collider::OnDestroy() {
   if (world_.p) world_.p->Unregister(this);

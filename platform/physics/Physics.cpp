@@ -34,7 +34,9 @@ GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObj
 Transform* RaycastHit::transform() const { return collider ? collider->transform() : nullptr; }
 Rigidbody* RaycastHit::rigidbody() const { return collider ? collider->attachedRigidbody() : nullptr; }
 
-void Physics::SyncTransforms() { PhysicsService::Instance().world().Sync(); }
+void Physics::SyncTransforms() {
+  if (PhysicsWorld* w = PhysicsService::CurrentWorld()) w->Sync();
+}
 
 bool Physics::Raycast(const Ray& ray, float maxDistance, RaycastHit& hit, bool queryTriggers) {
   return Raycast(ray.origin, ray.direction, hit, maxDistance, queryTriggers);
@@ -46,7 +48,9 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   if (!(len > 0.0f) || !(maxDistance >= 0.0f)) return false;
   Vector3 d = direction / len;
   float max_t = std::min(maxDistance, kFar);
-  PhysicsWorld& w = PhysicsService::Instance().world();
+  PhysicsWorld* world = PhysicsService::CurrentWorld();
+  if (!world) return false;
+  PhysicsWorld& w = *world;
   w.Sync();
   float best = INFINITY;
   for (auto& up : w.colliders()) {
@@ -74,7 +78,9 @@ bool Physics::SphereCast(const Vector3& origin, float radius, const Vector3& dir
   if (!(len > 0.0f) || !(radius > 0.0f) || !(maxDistance > 0.0f)) return false;
   Vector3 d = direction / len;
   float dist = std::min(maxDistance, kFar);
-  PhysicsWorld& w = PhysicsService::Instance().world();
+  PhysicsWorld* world = PhysicsService::CurrentWorld();
+  if (!world) return false;
+  PhysicsWorld& w = *world;
   w.Sync();
   btSphereShape sphere(radius);
   btTransform from(btQuaternion::getIdentity(), ToBt(origin));

@@ -48,7 +48,8 @@ enum class ForceMode {
 class Physics {
  public:
   // Gravity of the world; bodies with useGravity fall by it, SimpleMove applies it.
-  static inline Vector3 gravity{0.0f, -9.81f, 0.0f};
+  static inline const Vector3 kDefaultGravity{0.0f, -9.81f, 0.0f};
+  static inline Vector3 gravity = kDefaultGravity;
 
   // Closest hit along the ray within maxDistance. A collider the ray starts inside is not
   // reported; triangle back faces are never hit; triggers only when queryTriggers.

@@ -9,10 +9,9 @@ PhysicsService::~PhysicsService() = default;
 
 void PhysicsService::PhysicsStep(float dt) { world_->Step(dt); }
 
-PhysicsService& PhysicsService::Instance() {
-  Runtime& rt = Runtime::Get();
-  if (auto* s = rt.GetService<PhysicsService>()) return *s;
-  return *rt.AddService<PhysicsService>();
+PhysicsWorld* PhysicsService::CurrentWorld() {
+  PhysicsService* s = Runtime::Get().GetService<PhysicsService>();
+  return s ? s->world_.get() : nullptr;
 }
 
 }  // namespace by

@@ -1,6 +1,7 @@
 // The physics engine service: owns the Bullet world behind every collider, body and query,
-// and steps it once per fixed step (Runtime::Frame, step 2). The app adds it to its service
-// list; if none was added, the first collider or query adds one. Main thread.
+// and steps it once per fixed step (Runtime::Frame, step 2). It comes with the engine's
+// service list (platform/Engine.h); without it colliders join no world and queries hit
+// nothing. Main thread.
 #pragma once
 
 #include <memory>
@@ -20,8 +21,8 @@ class PhysicsService : public EngineService {
   // pose back to their transforms.
   void PhysicsStep(float dt) override;
 
-  // The runtime's physics service, added on first use.
-  static PhysicsService& Instance();
+  // The world of the runtime's physics service; nullptr when the runtime has none.
+  static PhysicsWorld* CurrentWorld();
   PhysicsWorld& world() { return *world_; }
 
  private:

@@ -5,7 +5,9 @@
 
 namespace by {
 
-void Rigidbody::Awake() { PhysicsService::Instance().world().Register(this); }
+void Rigidbody::Awake() {
+  if (PhysicsWorld* w = PhysicsService::CurrentWorld()) w->Register(this);
+}
 
 void Rigidbody::OnDestroy() {
   if (world_.p) world_.p->Unregister(this);

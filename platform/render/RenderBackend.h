@@ -24,6 +24,13 @@ struct DrawItem {
   float distance = 0.0f;  // camera to the world bounds' centre
 };
 
+// Meshes of objects with one tag, drawn and culled in a frame ("Chunk": the terrain).
+struct TagDrawCount {
+  std::string tag;
+  int drawn = 0;   // inside the view (opaque or translucent)
+  int culled = 0;  // outside it
+};
+
 struct FrameData {
   int width = 0;  // drawable pixels
   int height = 0;
@@ -52,9 +59,11 @@ struct FrameData {
   std::vector<DrawItem> translucent;  // far to near
   std::vector<DrawItem> casters;      // shadow casters inside the light's box
   int culled = 0;                     // drawable meshes outside the view
+  std::vector<TagDrawCount> tags;     // drawn and culled per object tag
 };
 
 struct RenderStats {
+  int draw_calls = 0;   // every draw the backend issued this frame (shadow map, sky, meshes, canvas)
   int opaque = 0;       // drawn this frame
   int translucent = 0;  // drawn this frame
   int casters = 0;
@@ -62,6 +71,7 @@ struct RenderStats {
   int64_t triangles = 0;
   int64_t uploads = 0;  // mesh and texture uploads since start (GL backend)
   int ui_commands = 0;
+  std::vector<TagDrawCount> tags;  // per object tag, in the order first met
 };
 
 class RenderBackend {

@@ -530,6 +530,7 @@ class Gles3Backend : public RenderBackend {
       glUniformMatrix4fv(mvp, 1, GL_FALSE, &m[0][0]);
       glBindVertexArray(g->vao);
       glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+      CountDraw();
     }
     glBindVertexArray(0);
     glDisable(GL_POLYGON_OFFSET_FILL);
@@ -550,6 +551,7 @@ class Gles3Backend : public RenderBackend {
     glUniform3fv(glGetUniformLocation(skyProg_, "u_top"), 1, &f.skyTop[0]);
     glBindVertexArray(skyVao_);
     glDrawArrays(GL_TRIANGLES, 0, 3);
+    CountDraw();
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
   }
@@ -624,6 +626,7 @@ class Gles3Backend : public RenderBackend {
     glUniform1i(p.shadowMode, d.receiveShadows ? shadowMode : 0);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    CountDraw();
     if (stats_) stats_->triangles += g->indexCount / 3;
   }
 
@@ -651,6 +654,7 @@ class Gles3Backend : public RenderBackend {
       glBindTexture(GL_TEXTURE_2D, Texture(c.texture));
       glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(c.index_count), GL_UNSIGNED_INT,
                      reinterpret_cast<void*>(static_cast<uintptr_t>(c.first_index) * sizeof(uint32_t)));
+      CountDraw();
     }
     glBindVertexArray(0);
     glDisable(GL_BLEND);
@@ -663,6 +667,9 @@ class Gles3Backend : public RenderBackend {
   bool hasFrame_ = false;
   int64_t frame_ = 0;
   RenderStats* stats_ = nullptr;
+  void CountDraw() {
+    if (stats_) ++stats_->draw_calls;
+  }
   SceneProgram scene_;
   GLuint shadowProg_ = 0, skyProg_ = 0, uiProg_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;

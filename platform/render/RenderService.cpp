@@ -70,6 +70,12 @@ void WorldBox(const Bounds& b, const Matrix4x4& m, Vector3& centre, Vector3& ext
   extents = Vector3(a * Vector4(e, 0.0f));
 }
 
+void CountTag(std::vector<TagDrawCount>& tags, const std::string& tag, bool drawn) {
+  auto it = std::find_if(tags.begin(), tags.end(), [&](const TagDrawCount& t) { return t.tag == tag; });
+  if (it == tags.end()) it = tags.insert(tags.end(), TagDrawCount{tag, 0, 0});
+  ++(drawn ? it->drawn : it->culled);
+}
+
 bool IsDrawable(const MeshRenderer* r, const MeshFilter*& filter) {
   if (!r->enabled || !r->gameObject() || r->gameObject()->isTemplate() || !r->alive()) return false;
   if (!r->gameObject()->activeInHierarchy()) return false;
@@ -197,7 +203,9 @@ FrameData RenderService::BuildFrame() const {
     d.distance = glm::length(c - f.cameraPos);
     bool translucent = d.material && d.material->kind == MaterialKind::Translucent;
     if (shadows && r->castShadows && !translucent && lightBox.Touches(c, e)) f.casters.push_back(d);
-    if (frustum_culling && !view.Touches(c, e)) {
+    bool seen = !frustum_culling || view.Touches(c, e);
+    CountTag(f.tags, r->gameObject()->tag, seen);
+    if (!seen) {
       ++f.culled;
       continue;
     }
@@ -225,6 +233,7 @@ void RenderService::Render() {
   stats_.opaque = static_cast<int>(frame.opaque.size());
   stats_.translucent = static_cast<int>(frame.translucent.size());
   stats_.casters = static_cast<int>(frame.casters.size());
+  stats_.tags = std::move(frame.tags);
   backend_->DrawFrame(frame, ui, stats_);
   ui.Clear();
   // Headless frames stay in the frame image; only a real window gets the copy and swap.

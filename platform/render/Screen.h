@@ -17,6 +17,13 @@ struct Screen {
   // Sets the density (the window's report, or a scripted run that plays a given device); a
   // value that is not a positive number means "unknown" and restores the default.
   static void SetDpi(float value) { dpi = value > 0.0f && value < 1e5f ? value : kDefaultDpi; }
+
+  // The size and density of a fresh start, before a window reports its own (tests).
+  static void Reset() {
+    width = 1280;
+    height = 720;
+    dpi = kDefaultDpi;
+  }
 };
 
 }  // namespace by

@@ -47,6 +47,11 @@ std::string ActionArgs::Rest(size_t i) const {
   return out;
 }
 
+void ActionArgs::None(std::string_view text) {
+  ActionArgs args(text, "");
+  if (args.size() > 0) throw ActionError("takes no arguments, got \"" + std::string(text) + "\"");
+}
+
 void ActionArgs::Fail(const std::string& reason) const {
   throw ActionError(reason + " (expected \"" + usage_ + "\")");
 }

@@ -26,6 +26,10 @@ class ActionArgs {
   // The words from `i` on, joined by single blanks (a name with blanks, a message).
   std::string Rest(size_t i) const;
 
+  // For an action that takes nothing: throws unless `text` holds no words, so a stray
+  // argument is a typo reported, not ignored.
+  static void None(std::string_view text);
+
   // Throws ActionError("REASON (expected \"USAGE\")").
   [[noreturn]] void Fail(const std::string& reason) const;
 

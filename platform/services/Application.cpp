@@ -11,6 +11,14 @@
 namespace by {
 namespace {
 std::string g_last_url;
+std::vector<URLRequest> g_url_requests;
+constexpr size_t kMaxURLRequests = 10000;
+
+void Record(const std::string& url, bool accepted) {
+  if (g_url_requests.size() >= kMaxURLRequests)
+    g_url_requests.erase(g_url_requests.begin(), g_url_requests.begin() + kMaxURLRequests / 2);
+  g_url_requests.push_back({url, accepted});
+}
 bool g_system_opening = false;
 std::optional<RuntimePlatform> g_platform_override;
 std::optional<bool> g_editor_override;
@@ -30,8 +38,10 @@ void Application::Quit() { RT().RequestQuit(); }
 bool Application::OpenURL(const std::string& url) {
   if (!HasOpenableScheme(url)) {
     Log::Write("OpenURL refused: " + url);
+    Record(url, false);
     return false;
   }
+  Record(url, true);
   g_last_url = url;
   if (g_system_opening && SDL_OpenURL(url.c_str()) != 0)
     Log::Write("OpenURL failed: " + url + ": " + SDL_GetError());
@@ -39,6 +49,7 @@ bool Application::OpenURL(const std::string& url) {
 }
 
 const std::string& Application::lastOpenedURL() { return g_last_url; }
+const std::vector<URLRequest>& Application::urlRequests() { return g_url_requests; }
 void Application::SetSystemURLOpening(bool on) { g_system_opening = on; }
 
 std::string Application::identifier() { return BY_PACKAGE_ID; }
@@ -65,6 +76,7 @@ void Application::SetEditorOverride(std::optional<bool> editor) { g_editor_overr
 
 void Application::ResetForTest() {
   g_last_url.clear();
+  g_url_requests.clear();
   g_platform_override.reset();
   g_editor_override.reset();
 }

@@ -4,10 +4,17 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace by {
 
 enum class RuntimePlatform { LinuxPlayer, Android };
+
+// One OpenURL request, as the app asked it.
+struct URLRequest {
+  std::string url;
+  bool accepted = false;  // false: refused for its scheme
+};
 
 class Application {
  public:
@@ -22,6 +29,9 @@ class Application {
   static bool OpenURL(const std::string& url);
   // The last URL OpenURL accepted ("" if none since the last ResetForTest).
   static const std::string& lastOpenedURL();
+  // Every URL the app asked to open since start (or the last ResetForTest), accepted or
+  // not, oldest first; a very long run keeps the most recent several thousand.
+  static const std::vector<URLRequest>& urlRequests();
   static void SetSystemURLOpening(bool on);
 
   // The package identifier of this build (a build setting).
@@ -35,7 +45,7 @@ class Application {
   static bool isEditor();
   static void SetEditorOverride(std::optional<bool> editor);
 
-  // Clears the overrides and the recorded URL.
+  // Clears the overrides and the recorded URLs.
   static void ResetForTest();
 };
 

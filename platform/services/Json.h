@@ -38,6 +38,14 @@ class JsonWriter {
     out_ += buf;
     return *this;
   }
+  // A number that reads back as a fraction even when whole ("1.0", not "1"), for values
+  // whose kind matters to the reader (a float preference is not an int one).
+  JsonWriter& Real(double v) {
+    const size_t start = out_.size();
+    Number(v);
+    if (std::isfinite(v) && out_.find_first_of(".eE", start) == std::string::npos) out_ += ".0";
+    return *this;
+  }
   template <class V>
   JsonWriter& Vec(const V& v, int n) {
     BeginArray();
@@ -56,9 +64,24 @@ class JsonWriter {
       first_.back() = false;
     }
   }
+  // A JSON string: quotes, backslashes and control characters escaped, and every byte that
+  // is not part of valid UTF-8 (a log line cut mid-character, a name read from a damaged
+  // file) replaced by U+FFFD, so any dump parses.
   void Quote(const std::string& s) {
     out_ += '"';
-    for (unsigned char c : s) {
+    for (size_t i = 0; i < s.size();) {
+      unsigned char c = static_cast<unsigned char>(s[i]);
+      if (c >= 0x80) {
+        size_t n = Utf8Length(s, i);
+        if (n == 0) {
+          out_ += "\\ufffd";
+          ++i;
+        } else {
+          out_.append(s, i, n);
+          i += n;
+        }
+        continue;
+      }
       switch (c) {
         case '"': out_ += "\\\""; break;
         case '\\': out_ += "\\\\"; break;
@@ -74,8 +97,25 @@ class JsonWriter {
             out_ += static_cast<char>(c);
           }
       }
+      ++i;
     }
     out_ += '"';
+  }
+  // Bytes of the well-formed UTF-8 sequence starting at s[i] (a lead byte >= 0x80), or 0:
+  // no stray continuation bytes, overlong forms, surrogates or code points past U+10FFFF.
+  static size_t Utf8Length(const std::string& s, size_t i) {
+    auto at = [&](size_t k) { return static_cast<unsigned char>(s[k]); };
+    unsigned char c = at(i);
+    size_t n = c >= 0xC2 && c <= 0xDF ? 2 : c >= 0xE0 && c <= 0xEF ? 3 : c >= 0xF0 && c <= 0xF4 ? 4 : 0;
+    if (n == 0 || i + n > s.size()) return 0;
+    for (size_t k = 1; k < n; ++k)
+      if ((at(i + k) & 0xC0) != 0x80) return 0;
+    unsigned char c1 = at(i + 1);
+    if (c == 0xE0 && c1 < 0xA0) return 0;   // overlong
+    if (c == 0xED && c1 > 0x9F) return 0;   // surrogate halves
+    if (c == 0xF0 && c1 < 0x90) return 0;   // overlong
+    if (c == 0xF4 && c1 > 0x8F) return 0;   // past U+10FFFF
+    return n;
   }
   std::string out_;
   std::vector<bool> first_;

@@ -7,8 +7,7 @@ BIN="$1"
 OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 cat > "$OUT/run.script" <<'SCRIPT'
-wait 2
-frames 2
+wait-for btn_new_world
 dump title.json
 tap btn_new_world
 wait 2

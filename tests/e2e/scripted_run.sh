@@ -10,9 +10,10 @@ cat > "$OUT/run.script" <<'SCRIPT'
 # splash, then the game scene
 frames 3
 screenshot splash.png
-wait 2
-frames 2
+wait-for btn_new_world
 screenshot game.png
+tap btn_new_world
+frames 5
 dump state.json
 quit
 SCRIPT
@@ -23,9 +24,15 @@ done
 python3 - "$OUT/state.json" <<'PY'
 import json, sys
 d = json.load(open(sys.argv[1]))
-for k in ("scene", "frame", "time", "objects", "canvas", "log"):
+for k in ("scene", "frame", "time", "screen", "objects", "canvas", "prefs", "pref_values", "actions",
+          "audio", "sounds", "urls", "render", "log"):
     assert k in d, "dump lacks " + k
 assert d["scene"] == "game", d["scene"]
+# The last frame drew the terrain in view, and some of it lies outside the view.
+r = d["render"]
+assert r["draw_calls"] > 0 and r["triangles"] > 0, r
+assert r["tags"]["Chunk"]["drawn"] > 0, r
+assert "Game.StartEmpty" in d["actions"], d["actions"]
 PY
 
 printf 'frames 1\nframes two\n' > "$OUT/bad.script"

@@ -8,9 +8,7 @@ OUT="$(mktemp -d)"
 trap 'rm -rf "$OUT"' EXIT
 
 cat > "$OUT/run.script" <<'SCRIPT'
-frames 3
-wait 2
-frames 2
+wait-for btn_new_world
 tap btn_new_world
 frames 3
 dump normal.json

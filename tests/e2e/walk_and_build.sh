@@ -7,8 +7,7 @@ BIN="$1"
 OUT="${BY_E2E_OUT:-$(mktemp -d)}"
 [ -n "${BY_E2E_OUT:-}" ] || trap 'rm -rf "$OUT"' EXIT
 cat > "$OUT/run.script" <<'SCRIPT'
-wait 2
-frames 2
+wait-for btn_load
 # a saved flat world: the flat centre, the player above its middle facing north
 tap btn_load
 wait 2.5

@@ -1,6 +1,7 @@
 // The real "game" scene, headless, for whole-scene tests: the engine services as the app
 // starts them (null renderer, silent audio, real physics), data and preferences in a fresh
-// temporary folder, every static of the game reset before and after. Main thread.
+// temporary folder, every piece of engine state and every static of the game reset before
+// and after. Main thread.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -14,13 +15,11 @@
 #include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
 #include "persistence/Structures.h"
+#include "platform/Engine.h"
 #include "platform/audio/AudioService.h"
 #include "platform/input/Input.h"
-#include "platform/input/InputService.h"
-#include "platform/physics/PhysicsService.h"
-#include "platform/render/RenderBackend.h"
-#include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#include "platform/render/RenderService.h"
 #include "platform/render/Window.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
@@ -28,7 +27,6 @@
 #include "platform/store/Files.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
-#include "platform/ui/CanvasService.h"
 #include "player/MyInput.h"
 #include "player/TouchArea.h"
 #include "scenes/Scenes.h"
@@ -41,48 +39,22 @@
 
 namespace by::test {
 
-// Every process-wide value the game keeps, back to what a fresh launch has. A runtime reset
-// removes objects without their destroy hooks, so the instances must be cleared by hand.
-inline void ResetGameStatics() {
-  GlobalVars::gamestate = GlobalVars::GAME_READY;
-  GlobalVars::first_launch = true;
-  GlobalVars::sounds = true;
-  GlobalVars::music = false;
-  GameCore::instance = nullptr;
-  AddDelCubes::instance = nullptr;
-  ObjectManager::instance = nullptr;
-  SingleBlocks::instance = nullptr;
-  MyInput::instance = nullptr;
-  TouchArea::instance = nullptr;
-  MyInput::my_steering_h = MyInput::my_steering_v = MyInput::my_steering_up_down = 0.0f;
-  MyInput::jump = false;
-  Chunk::build_cost_secs = 0.0f;
-}
-
 class GameSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetEcho(false);
-    Runtime::Reset();
-    Input::Reset();
+    ResetEngineForTest();
     ResetGameStatics();
-    Log::Clear();
     Random::InitState(1234);
-    Screen::width = 1280;
-    Screen::height = 720;
     Paths::SetDataDir(data.path());
-    PlayerPrefs::ResetForTest();
     PlayerPrefs::Open(data.path());
 
+    EngineSetup setup;
+    setup.render_backend = MakeBackend();
+    if (!setup.render_backend) GTEST_SKIP() << "no renderer for this test here";
+    setup.window = render_window;
+    AddEngineServices(std::move(setup));
     Runtime& rt = RT();
-    rt.AddService<PrefsService>();
-    rt.AddService<InputService>();
-    rt.AddService<CanvasService>();
-    rt.AddService<PhysicsService>();
-    rt.AddService<AudioService>(AudioBackendKind::Silent);
-    std::unique_ptr<RenderBackend> backend = MakeBackend();
-    if (!backend) GTEST_SKIP() << "no renderer for this test here";
-    rt.AddService<RenderService>(std::move(backend), render_window);
     ASSERT_TRUE(rt.StartServices());
     RegisterScenes();
     ASSERT_TRUE(rt.LoadSceneNow("game"));
@@ -101,12 +73,8 @@ class GameSceneTest : public ::testing::Test {
   }
   void TearDown() override {
     RT().StopServices();
-    Runtime::Reset();
-    Input::Reset();
+    ResetEngineForTest();
     ResetGameStatics();
-    PlayerPrefs::ResetForTest();
-    Paths::ResetForTest();
-    Log::Clear();
   }
 
   // The renderer: the null one, unless a test draws real pictures (it may also set

@@ -7,6 +7,7 @@
 
 #include "platform/physics/CharacterController.h"
 #include "platform/render/Camera.h"
+#include "platform/render/RenderService.h"
 #include "platform/render/Window.h"
 #include "player/FPController.h"
 #include "tests/scene/GameSceneFixture.h"
@@ -20,12 +21,10 @@ class LitBlocksSceneTest : public ::testing::Test {
  protected:
   void SetUp() override {
     Log::SetEcho(false);
-    Runtime::Reset();
-    Input::Reset();
+    ResetEngineForTest();
     ResetGameStatics();
     Random::InitState(99);
     Paths::SetDataDir(data.path());
-    PlayerPrefs::ResetForTest();
     PlayerPrefs::Open(data.path());
     WindowConfig cfg;
     cfg.headless = true;
@@ -33,25 +32,21 @@ class LitBlocksSceneTest : public ::testing::Test {
     cfg.height = 240;
     std::string err;
     if (!window.Open(cfg, &err)) GTEST_SKIP() << "no GL context: " << err;
+    EngineSetup setup;
+    setup.render_backend = MakeGles3Backend();
+    setup.window = &window;
+    AddEngineServices(std::move(setup));
     Runtime& rt = RT();
-    rt.AddService<PrefsService>();
-    rt.AddService<InputService>();
-    rt.AddService<CanvasService>();
-    rt.AddService<PhysicsService>();
-    rt.AddService<AudioService>(AudioBackendKind::Silent);
-    render = rt.AddService<RenderService>(MakeGles3Backend(), &window);
+    render = rt.GetService<RenderService>();
     if (!rt.StartServices()) GTEST_SKIP() << "GLES3 renderer did not start";
     RegisterScenes();
     ASSERT_TRUE(rt.LoadSceneNow("game"));
     Frame();
   }
   void TearDown() override {
-    Runtime::Reset();  // the renderer stops while its context is still there
+    ResetEngineForTest();  // the renderer stops while its context is still there
     window.Close();
-    Input::Reset();
     ResetGameStatics();
-    PlayerPrefs::ResetForTest();
-    Paths::ResetForTest();
   }
   void Frame() { RT().Frame(1.0f / 60.0f); }
   void Call(const char* action, const std::string& arg = "") {

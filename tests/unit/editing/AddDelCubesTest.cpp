@@ -537,29 +537,50 @@ TEST_F(EditTest, ChunksAreObjectsTaggedChunkOrTheirTransparentChildren) {
   EXPECT_EQ(Log(*edits), (std::vector<Entry>{{3, 11, 3, 0, 0, EMPTY, 0}, {3, 12, 3, 0, 0, STONE, 0}}));
 }
 
-TEST_F(EditTest, NamedActionsReachTheEdits) {
+TEST_F(EditTest, NamedActionsReachTheEditsAndRefuseBadArguments) {
   auto call = [](const char* action, const std::string& arg = "") {
     std::string error;
     EXPECT_TRUE(RT().CallAction("Game", action, arg, &error)) << error;
   };
+  // A refused call fails with its reason and changes nothing.
+  auto refused = [](const char* action, const std::string& arg, const std::string& reason) {
+    std::string error;
+    EXPECT_FALSE(RT().CallAction("Game", action, arg, &error)) << action << " " << arg;
+    EXPECT_NE(error.find(reason), std::string::npos) << action << " " << arg << " -> " << error;
+  };
   struct Case {
     const char* arg;
     int block;
-  } blocks[] = {{"stone", STONE}, {"7", TRUNK}, {"0", EMPTY}, {" leaves ", LEAVES},
-                {"no_such_block", LEAVES}, {"-3", LEAVES}, {"", LEAVES}, {"1 2", LEAVES}};
+  } blocks[] = {{"stone", STONE}, {"7", TRUNK}, {"0", EMPTY}, {" leaves ", LEAVES}};
   for (const Case& c : blocks) {
     call("SetCurrentBlock", c.arg);
     EXPECT_EQ(edits->current_block, c.block) << c.arg;
   }
+  struct Bad {
+    const char* arg;
+    const char* reason;
+  } bad[] = {
+      {"23", "no block 23: the catalogue has ids 0 to 22"},
+      {"256", "no block 256: the catalogue has ids 0 to 22"},  // a byte would wrap it to 0
+      {"-3", "no block -3"},
+      {"no_such_block", "no block named \"no_such_block\""},
+      {"", "no arguments"},
+      {"1 2", "2 arguments"},
+  };
+  for (const Bad& c : bad) refused("SetCurrentBlock", c.arg, c.reason);
+  EXPECT_EQ(edits->current_block, LEAVES);
   AimDown(1, 1);
   call("AddCube");
   call("RotateCube");
   AimDown(2, 2);
   call("DelCube");
   call("AddCubeAt", "-1 11 -1");
-  call("AddCubeAt", "1 2");  // refused: not three numbers
+  refused("AddCube", "now", "takes no arguments, got \"now\"");
+  refused("AddCubeAt", "1 2", "2 arguments (expected \"x y z\")");
+  refused("AddCubeAt", "1 2 z", "\"z\" is not a whole number");
   call("BoxOfCubes", "0,12,0, 1,12,0, window");
-  call("BoxOfCubes", "0 12 0 1 12");  // refused
+  refused("BoxOfCubes", "0 12 0 1 12", "5 arguments");
+  refused("BoxOfCubes", "0 13 0 1 13 0 300", "no block 300");
   EXPECT_EQ(Log(*edits), (std::vector<Entry>{{1, 11, 1, 0, 0, LEAVES, 1},
                                              {2, 10, 2, 0, 0, EMPTY, 0},
                                              {3, 11, 3, -4, -4, LEAVES, 0},

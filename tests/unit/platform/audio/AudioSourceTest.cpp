@@ -83,14 +83,17 @@ class AudioSourceTest : public ::testing::Test {
 
 }  // namespace
 
-TEST_F(AudioSourceTest, SilentBackendRecordsEachPlayWithClipSourceVolumeAndTime) {
+TEST_F(AudioSourceTest, SilentBackendRecordsEachPlayWithClipSourceVolumeTimeAndFrame) {
   AudioService* audio = Silent();
   EXPECT_TRUE(audio->silent());
   AudioSource* click = Source("snd_click", "sounds/half.wav", 0.4f);
   AudioSource* music = Source("snd_music", "sounds/one.wav", 0.25f, true);
   Run(0.5);
+  const int64_t first = Time::frameCount;
   click->Play();
   Run(0.5);
+  const int64_t second = Time::frameCount;
+  ASSERT_GT(second, first);
   music->Play();
   click->Play();
 
@@ -102,9 +105,10 @@ TEST_F(AudioSourceTest, SilentBackendRecordsEachPlayWithClipSourceVolumeAndTime)
     float volume;
     bool loop;
     double time;
-  } want[] = {{"sounds/half.wav", "snd_click", 0.4f, false, 0.5},
-              {"sounds/one.wav", "snd_music", 0.25f, true, 1.0},
-              {"sounds/half.wav", "snd_click", 0.4f, false, 1.0}};
+    int64_t frame;
+  } want[] = {{"sounds/half.wav", "snd_click", 0.4f, false, 0.5, first},
+              {"sounds/one.wav", "snd_music", 0.25f, true, 1.0, second},
+              {"sounds/half.wav", "snd_click", 0.4f, false, 1.0, second}};
   for (size_t i = 0; i < log.size(); ++i) {
     SCOPED_TRACE(i);
     EXPECT_EQ(log[i].clip, want[i].clip);
@@ -112,6 +116,7 @@ TEST_F(AudioSourceTest, SilentBackendRecordsEachPlayWithClipSourceVolumeAndTime)
     EXPECT_FLOAT_EQ(log[i].volume, want[i].volume);
     EXPECT_EQ(log[i].loop, want[i].loop);
     EXPECT_NEAR(log[i].time, want[i].time, 1e-4);
+    EXPECT_EQ(log[i].frame, want[i].frame);
   }
   AudioService::ClearSilentLog();
   EXPECT_TRUE(AudioService::silentLog().empty());

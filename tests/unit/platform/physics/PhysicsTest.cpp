@@ -190,16 +190,22 @@ TEST_F(PhysicsQueryTest, GroundCastDownOntoBlocksGivesTheUpNormal) {
   EXPECT_FALSE(Physics::SphereCast({2.5f, 1.2f, 2.5f}, 0.4f, {0, -1, 0}, hit, 1.0f));
 }
 
-TEST(PhysicsLifeTest, CollidersComeAndGoWithTheirObjectsAndTheServiceComesByItself) {
-  Runtime::Reset();  // no physics service added: the first collider brings one
+TEST(PhysicsLifeTest, CollidersComeAndGoWithTheirObjectsAndNeedTheService) {
+  Runtime::Reset();
+  // No service, no world: the collider joins nothing and a query hits nothing; the service
+  // never adds itself behind the engine's list.
+  RT().CreateObject("loose")->AddComponent<BoxCollider>();
+  RaycastHit hit;
+  EXPECT_FALSE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, 10.0f, hit));
+  EXPECT_EQ(RT().GetService<PhysicsService>(), nullptr);
+  Runtime::Reset();
+  RT().AddService<PhysicsService>();
   GameObject* tpl = RT().CreateTemplate("crate");
   tpl->tag = "Crate";
   tpl->AddComponent<BoxCollider>();
-  RaycastHit hit;
   EXPECT_FALSE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, 10.0f, hit));  // templates are not in the world
   GameObject* a = Instantiate(tpl, Vector3(0.0f), QuaternionIdentity());
   GameObject* b = Instantiate(tpl, Vector3(0, 0, 3), QuaternionIdentity());
-  ASSERT_NE(RT().GetService<PhysicsService>(), nullptr);
   ASSERT_TRUE(Physics::Raycast(Ray{{0, 0, -5}, {0, 0, 1}}, 10.0f, hit));
   EXPECT_EQ(hit.gameObject(), a);
   EXPECT_EQ(hit.gameObject()->tag, "Crate");
