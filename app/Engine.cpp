@@ -62,10 +62,16 @@ std::string OutPath(const std::string& p) {
 }  // namespace
 
 bool StartEngine(const AppOptions& o, std::string* error) {
-  if (!o.data_dir.empty()) Paths::SetDataDir(o.data_dir);
+  if (!(o.data_dir.empty() ? Paths::UseSystemDataDir(error) : Paths::SetDataDir(o.data_dir, error))) {
+    if (error) *error = "data folder: " + *error;
+    return false;
+  }
   if (o.random_seed) Random::InitState(*o.random_seed);
   g_shots_dir = o.shots_dir;
-  if (!g_shots_dir.empty()) Files::MakeDirs(g_shots_dir);
+  if (!g_shots_dir.empty() && !Files::MakeDirs(g_shots_dir, error)) {
+    if (error) *error = "shots folder: " + *error;
+    return false;
+  }
   if (!o.script.empty()) CatchStopSignals();
   // Interactive desktop play may open the player's browser; scripted and headless runs never do.
   Application::SetSystemURLOpening(!o.headless && o.script.empty());
@@ -93,6 +99,7 @@ bool StartEngine(const AppOptions& o, std::string* error) {
     return false;
   }
   RegisterScenes();
+  if (!CheckSceneAssets(error)) return false;
   if (!rt.LoadSceneNow(o.first_scene)) {
     if (error) *error = "no scene named \"" + o.first_scene + "\"";
     return false;

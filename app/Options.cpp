@@ -47,6 +47,10 @@ bool ParseOptions(int argc, char** argv, AppOptions& o, std::string* error) {
       }
     } else if (a == "--data-dir") {
       if (!need(i, "--data-dir", o.data_dir)) return false;
+      if (o.data_dir.empty()) {  // never a silent fall back to the player's own folder
+        if (error) *error = "--data-dir needs a folder, got an empty path";
+        return false;
+      }
     } else if (a == "--shots-dir") {
       if (!need(i, "--shots-dir", o.shots_dir)) return false;
     } else if (a == "--scene") {

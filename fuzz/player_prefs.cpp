@@ -1,5 +1,6 @@
 // Fuzz target of the preference file reader: any file opens without a crash, and what it
-// read survives a save and a reopen unchanged (keys and strings escaped, floats exact).
+// read survives a save and a reopen unchanged (keys and strings escaped, floats exact, lines
+// that did not read written back as they were).
 #include <unistd.h>
 
 #include <cmath>
@@ -55,6 +56,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   by::PlayerPrefs::ResetForTest();
   FUZZ_CHECK(by::PlayerPrefs::Open(folder));
   const auto read = Snapshot();
+  std::map<std::string, by::PrefKind> kinds;
+  for (const auto& [k, e] : read) kinds[k] = by::PlayerPrefs::KindOf(k);
+
+  // A save that changes nothing keeps every key with its kind, unreadable lines included.
+  by::PlayerPrefs::SetInt("\x01", 1);
+  by::PlayerPrefs::DeleteKey("\x01");
+  FUZZ_CHECK(by::PlayerPrefs::Save());
+  by::PlayerPrefs::ResetForTest();
+  FUZZ_CHECK(by::PlayerPrefs::Open(folder));
+  for (const auto& [k, kind] : kinds) FUZZ_CHECK(by::PlayerPrefs::KindOf(k) == kind);
+  FUZZ_CHECK(by::PlayerPrefs::Keys().size() == kinds.size());
 
   // Rewrite every entry so the store is dirty, save, reopen: nothing may change.
   by::PlayerPrefs::DeleteAll();

@@ -8,6 +8,7 @@
 
 #include "fuzz/FuzzCheck.h"
 #include "platform/services/Log.h"
+#include "platform/store/Files.h"
 #include "world/BlockCatalogue.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -19,15 +20,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   by::ParseUVTables(text, names, rows);
   FUZZ_CHECK(names.size() == rows.size());
   FUZZ_CHECK(names.size() <= static_cast<size_t>(by::MAX_BLOCKS));
-  for (const auto& n : names) FUZZ_CHECK(!n.empty());
+  // Lines end at LF, CRLF or CR, and no line break is ever part of a name.
+  for (const auto& n : names) FUZZ_CHECK(!n.empty() && n.find_first_of("\r\n") == std::string::npos);
   // Nothing is dropped silently: every non-empty line either took an id or logged why not.
   size_t lines = 0, rejected = 0;
-  for (size_t start = 0; start <= text.size();) {
-    size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    if (end > start) ++lines;
-    start = end + 1;
-  }
+  for (const auto& l : by::Files::SplitLines(text)) lines += !l.empty();
   for (const auto& l : by::Log::Lines()) rejected += l == "UV parse error";
   FUZZ_CHECK(names.size() + rejected == lines);
   FUZZ_CHECK(by::Log::Contains("read blocks: " + std::to_string(names.size())));

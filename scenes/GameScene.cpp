@@ -12,6 +12,7 @@
 #include "platform/render/Light.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Screen.h"
+#include "platform/services/Log.h"
 #include "platform/store/Files.h"
 #include "platform/ui/Canvas.h"
 #include "player/FPController.h"
@@ -173,7 +174,8 @@ void BuildGameScene() {
 
   GameObject* game = RT().CreateObject("Game");
   auto* core = game->AddComponent<GameCore>();
-  Assets::Load("blocks/uvtable.txt", core->uvfile);
+  std::string table_error;
+  if (!Assets::Load(kBlockTablePath, core->uvfile, &table_error)) Log::Write("block table: " + table_error);
   core->seed = 0;
   SetGameWorldValues(core);
   core->player = player;

@@ -9,6 +9,7 @@
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
 #include "player/MyInput.h"
+#include "world/BlockCatalogue.h"
 #include "player/PlayerDump.h"
 #include "player/TouchArea.h"
 #include "ui/UiDump.h"
@@ -18,6 +19,8 @@
 #include "world/WorldDump.h"
 
 namespace by {
+
+bool CheckSceneAssets(std::string* error) { return CheckBlockTable(kBlockTablePath, error); }
 
 void RegisterScenes() {
   RT().RegisterScene("init", BuildInitScene);

@@ -1,8 +1,15 @@
 // Registers every scene of the game with the runtime: "init" (splash) and "game".
 #pragma once
 
+#include <string>
+
 namespace by {
 void RegisterScenes();
+// The shipped block table every world is built from.
+inline constexpr const char* kBlockTablePath = "blocks/uvtable.txt";
+// Checks the shipped assets the scenes cannot do without (the block table), so a damaged
+// install stops at start with the reason instead of building an empty world; false + reason.
+bool CheckSceneAssets(std::string* error);
 void BuildInitScene();
 void BuildGameScene();
 class Light;

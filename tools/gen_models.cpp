@@ -130,6 +130,7 @@ struct Model {
       f << buf;
     }
     for (auto& t : tris) f << "t " << t[0] << " " << t[1] << " " << t[2] << "\n";
+    f << "end " << verts.size() << " " << tris.size() << "\n";
     return static_cast<bool>(f);
   }
 };
@@ -170,6 +171,12 @@ struct Rig {
       }
       for (auto& t : p.m.tris) f << "t " << t[0] << " " << t[1] << " " << t[2] << "\n";
     }
+    size_t nv = 0, nt = 0;
+    for (auto& p : parts) {
+      nv += p.m.verts.size();
+      nt += p.m.tris.size();
+    }
+    f << "end " << nv << " " << nt << "\n";
     return static_cast<bool>(f);
   }
 };

@@ -41,7 +41,8 @@ void Options::Start() {
 
   Light* l = light.get();
   if (PlayerPrefs::HasKey("shadows")) {
-    int v = PlayerPrefs::GetInt("shadows");
+    // A value of another kind, or one that did not read, is unknown too, never "off".
+    int v = PlayerPrefs::GetInt("shadows", -1);
     if (v == 1) {
       if (l) l->shadows = LightShadows::Hard;
       return;

@@ -2,6 +2,7 @@
 
 #include "platform/runtime/ActionArgs.h"
 #include "platform/services/Application.h"
+#include "platform/services/Log.h"
 #include "platform/ui/Text.h"
 
 namespace by {
@@ -33,12 +34,21 @@ void TapToStart::Tap() {
 }
 
 void BtnLoadScene::Awake() {
-  RegisterAction("LoadScene", [this](const std::string& a) { LoadScene(a.empty() ? sceneToLoad : a); });
+  RegisterAction("LoadScene", [this](const std::string& a) {
+    const std::string name = a.empty() ? sceneToLoad : a;
+    if (!LoadScene(name)) throw ActionError("no scene named \"" + name + "\"");
+  });
 }
 
-void BtnLoadScene::LoadScene(const std::string& str) {
-  // The ad service, once it exists, shows its wait panel before the load.
-  RT().LoadScene(str);
+bool BtnLoadScene::LoadScene(const std::string& str) {
+  // The scene is checked before anything goes on screen: a wait panel put up for a load that
+  // cannot happen would never come down.
+  if (!RT().HasScene(str)) {
+    Log::Write("no scene named \"" + str + "\"");
+    return false;
+  }
+  // The ad service, once it exists, shows its wait panel here, before the load.
+  return RT().LoadScene(str);
 }
 
 void HideSaveEdit::Start() {

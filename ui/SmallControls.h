@@ -36,7 +36,9 @@ class BtnLoadScene : public BehaviourOf<BtnLoadScene> {
  public:
   std::string sceneToLoad;
   void Awake() override;
-  void LoadScene(const std::string& str);
+  // Loads `str` at the end of the frame; false (and a log line) if there is no such scene, and
+  // then nothing is shown or changed.
+  bool LoadScene(const std::string& str);
   unsigned PointerHooks() const override { return kPointerClick; }
   void OnPointerClick(PointerEventData&) override { LoadScene(sceneToLoad); }
 };

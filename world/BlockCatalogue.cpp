@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "platform/services/Log.h"
+#include "platform/store/Files.h"
 
 namespace by {
 namespace {
@@ -54,22 +55,25 @@ void Reject(int line_no, const std::string& why) {
 
 }  // namespace
 
-void ParseUVTables(const std::string& text, std::vector<std::string>& names,
-                   std::vector<TileRow>& rows) {
-  std::string_view all(text);
+namespace {
+
+// The reader behind ParseUVTables; `report` false reads without a log line (the start-up check).
+void ReadRows(const std::string& text, std::vector<std::string>& names, std::vector<TileRow>& rows,
+              bool report) {
+  auto reject = [report](int line_no, const std::string& why) {
+    if (report) Reject(line_no, why);
+  };
+  // LF, CRLF and CR all end a line: a table saved on another system keeps its names whole.
+  const std::vector<std::string> lines = Files::SplitLines(text);
   int line_no = 0;
-  size_t start = 0;
-  while (start <= all.size()) {
-    size_t end = all.find('\n', start);
-    if (end == std::string_view::npos) end = all.size();
-    std::string_view line = all.substr(start, end - start);
-    start = end + 1;
+  for (const std::string& text_line : lines) {
+    std::string_view line(text_line);
     ++line_no;
     if (line.empty()) continue;  // empty lines take no id
 
     auto parts = SplitDropEmpty(line, ';');
     if (parts.size() < 2) {
-      Reject(line_no, "needs tiles, ';' and a name");
+      reject(line_no, "needs tiles, ';' and a name");
       continue;
     }
     auto pieces = SplitDropEmpty(parts[0], ',');
@@ -82,7 +86,7 @@ void ParseUVTables(const std::string& text, std::vector<std::string>& names,
         std::string why = "'";
         why.append(piece);
         why.append("' is not an integer");
-        Reject(line_no, why);
+        reject(line_no, why);
         ok = false;
         break;
       }
@@ -100,17 +104,40 @@ void ParseUVTables(const std::string& text, std::vector<std::string>& names,
     } else {
       std::string why = std::to_string(nums.size());
       why.append(" numbers, expected 12 or 2");
-      Reject(line_no, why);
+      reject(line_no, why);
       continue;
     }
     if (static_cast<int>(names.size()) >= MAX_BLOCKS) {
-      Reject(line_no, "more than 256 blocks; a block id is one byte");
+      reject(line_no, "more than 256 blocks; a block id is one byte");
       continue;
     }
     names.emplace_back(parts[1]);
     rows.push_back(row);
   }
-  Log::Write("read blocks: " + std::to_string(names.size()));
+  if (report) Log::Write("read blocks: " + std::to_string(names.size()));
+}
+
+}  // namespace
+
+void ParseUVTables(const std::string& text, std::vector<std::string>& names,
+                   std::vector<TileRow>& rows) {
+  ReadRows(text, names, rows, true);
+}
+
+bool CheckBlockTable(const std::string& relative, std::string* error) {
+  std::string text;
+  if (!Assets::ReadText(relative, text, error)) {
+    if (error) *error = "block table: " + *error;
+    return false;
+  }
+  std::vector<std::string> names;
+  std::vector<TileRow> rows;
+  ReadRows(text, names, rows, false);
+  if (names.empty()) {
+    if (error) *error = "block table: " + Assets::Path(relative) + " names no block";
+    return false;
+  }
+  return true;
 }
 
 uint8_t GetBlockIndex(const std::vector<std::string>& names, const std::string& str) {

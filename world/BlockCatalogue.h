@@ -21,8 +21,14 @@ inline constexpr int MAX_BLOCKS = 256;
 // valid (a tile part of neither 12 nor 2 integers, a piece that is not an integer, no
 // name, or a block past the 256th) takes no id at all: it logs "UV parse error" and a
 // second line naming the file line, so the ids of the lines after it stay aligned.
+// Lines end at LF, CRLF or CR; none of them is part of a name.
 void ParseUVTables(const std::string& text, std::vector<std::string>& names,
                    std::vector<TileRow>& rows);
+
+// Whether the shipped table at `relative` (under the assets folder) can be read and names at
+// least one block; false with the reason (missing, a folder, unreadable, no valid line). Logs
+// nothing: the game checks this at start, before any world is built on an empty catalogue.
+bool CheckBlockTable(const std::string& relative, std::string* error);
 
 // Id of the first entry named exactly `str`, 0 if none (a linear scan, as the catalogue is
 // small and never indexed).

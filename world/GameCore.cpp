@@ -125,7 +125,17 @@ void GameCore::ShowMessage(const std::string& str) {
   // message would shrink on a large screen. It takes the canvas' scale, as every other text.
   m->transform.localScale = Vector3(1.0f);
   if (auto* rt = RectTransform::Of(m)) rt->SetAnchoredPosition(Vector2(0.0f, 85.0f));
-  if (auto* t = m->GetComponent<Text>()) t->text = str;
+  if (auto* t = m->GetComponent<Text>()) t->text = CapMessage(str);
+}
+
+std::string GameCore::CapMessage(const std::string& str) {
+  // Count codepoints by their lead bytes, so the cut never splits a character.
+  size_t count = 0;
+  for (size_t i = 0; i < str.size(); ++i) {
+    if ((static_cast<unsigned char>(str[i]) & 0xC0) == 0x80) continue;
+    if (count++ == kMaxMessageLength) return str.substr(0, i) + "\xE2\x80\xA6";  // "..." as one glyph
+  }
+  return str;
 }
 
 void GameCore::ResetPrefs() {

@@ -70,6 +70,10 @@ class GameCore : public BehaviourOf<GameCore> {
   void StartGameFromSave();
   void EraseWorld();
   void ShowMessage(const std::string& str);
+  // A message is one line on screen: longer text is cut to this many characters and an
+  // ellipsis, so a runaway string cannot cost the canvas seconds of glyphs every frame.
+  static constexpr size_t kMaxMessageLength = 200;
+  static std::string CapMessage(const std::string& str);
   void ResetPrefs();
   void DelPrefs();
   void Quit();

@@ -43,7 +43,19 @@ std::string Quoted(std::string_view word, const char* after) {
 
 }  // namespace
 
+namespace {
+bool ParseMeshRecords(const std::string& text, Mesh& out, std::string* error, bool need_end);
+}  // namespace
+
 bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
+  return ParseMeshRecords(text, out, error, true);
+}
+
+namespace {
+
+// The v and t records of one mesh; `need_end` for a whole file, which closes with its counts
+// (a part of a model of parts has none of its own: the file's end record counts all parts).
+bool ParseMeshRecords(const std::string& text, Mesh& out, std::string* error, bool need_end) {
   out.Clear();
   Mesh m;
   std::string_view all(text);
@@ -55,6 +67,7 @@ bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
     }
     return false;
   };
+  bool ended = false;
   size_t start = 0;
   while (start < all.size()) {
     size_t end = all.find('\n', start);
@@ -64,7 +77,16 @@ bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
     ++line_no;
     auto w = Words(line);
     if (w.empty() || w[0][0] == '#') continue;
-    if (w[0] == "v") {
+    if (ended) return fail(Quoted(w[0], " after the end record"));
+    if (w[0] == "end") {
+      int nv = 0, nt = 0;
+      if (w.size() != 3 || !ToInt(w[1], nv) || !ToInt(w[2], nt)) return fail("the end record needs the vertex and triangle counts");
+      if (static_cast<size_t>(nv) != m.vertices.size() || static_cast<size_t>(nt) != m.triangles.size() / 3)
+        return fail("the end record counts " + std::to_string(nv) + " vertices and " + std::to_string(nt) +
+                    " triangles, the file has " + std::to_string(m.vertices.size()) + " and " +
+                    std::to_string(m.triangles.size() / 3));
+      ended = true;
+    } else if (w[0] == "v") {
       float f[5];
       if (w.size() != 6) return fail("a vertex needs x y z u v");
       for (int i = 0; i < 5; ++i)
@@ -80,8 +102,16 @@ bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
       }
       m.triangles.insert(m.triangles.end(), {t[0], t[1], t[2]});
     } else {
-      return fail(Quoted(w[0], " is not a record (v or t)"));
+      return fail(Quoted(w[0], " is not a record (v, t or end)"));
     }
+  }
+  // A file cut short loses its end record; an empty one never had any.
+  if (need_end && !ended) {
+    line_no = 0;
+    if (error)
+      *error = m.vertices.empty() && m.triangles.empty() ? "empty model file: no vertices, no triangles"
+                                                         : "no end record: the file is cut short";
+    return false;
   }
   // Triangles may come before the vertices they use; check once everything is read.
   for (int t : m.triangles)
@@ -100,6 +130,8 @@ bool ParseModelMesh(const std::string& text, Mesh& out, std::string* error) {
   out.MarkChanged();
   return true;
 }
+
+}  // namespace
 
 std::shared_ptr<Mesh> LoadModelMesh(const std::string& relative, std::string* error) {
   std::string text, why;
@@ -139,6 +171,8 @@ bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::
   std::vector<Body> bodies;
   std::string_view all(text);
   int line_no = 0;
+  bool ended = false;
+  int end_vertices = 0, end_triangles = 0, end_line = 0;
   auto fail = [&](const std::string& why) {
     if (error) {
       *error = "line ";
@@ -155,6 +189,14 @@ bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::
     ++line_no;
     auto w = Words(line);
     if (w.empty() || w[0][0] == '#') continue;
+    if (ended) return fail(Quoted(w[0], " after the end record"));
+    if (w[0] == "end") {
+      if (w.size() != 3 || !ToInt(w[1], end_vertices) || !ToInt(w[2], end_triangles))
+        return fail("the end record needs the vertex and triangle counts");
+      ended = true;
+      end_line = line_no;
+      continue;
+    }
     if (w[0] == "part") {
       if (w.size() != 6) return fail("a part needs NAME PARENT X Y Z");
       ModelPart p;
@@ -180,10 +222,19 @@ bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::
     if (error) *error = "no parts";
     return false;
   }
+  if (!ended) {
+    if (error) *error = "no end record: the file is cut short";
+    return false;
+  }
+  size_t vertices = 0, triangles = 0;
   for (size_t i = 0; i < parts.size(); ++i) {
     parts[i].mesh = std::make_shared<Mesh>();
     std::string why;
-    if (ParseModelMesh(bodies[i].text, *parts[i].mesh, &why)) continue;
+    if (ParseMeshRecords(bodies[i].text, *parts[i].mesh, &why, false)) {
+      vertices += parts[i].mesh->vertices.size();
+      triangles += parts[i].mesh->triangles.size() / 3;
+      continue;
+    }
     // "line K: ..." counts the part's own records: name the file's line instead.
     int k = 0;
     if (why.rfind("line ", 0) == 0 && ToInt(std::string_view(why).substr(5, why.find(':') - 5), k) && k >= 1 &&
@@ -191,6 +242,12 @@ bool ParseModelParts(const std::string& text, std::vector<ModelPart>& out, std::
       why = "line " + std::to_string(bodies[i].lines[static_cast<size_t>(k) - 1]) + why.substr(why.find(':'));
     if (error) *error = "part " + parts[i].name + ", " + why;
     return false;
+  }
+  if (static_cast<size_t>(end_vertices) != vertices || static_cast<size_t>(end_triangles) != triangles) {
+    line_no = end_line;
+    return fail("the end record counts " + std::to_string(end_vertices) + " vertices and " +
+                std::to_string(end_triangles) + " triangles, the parts have " + std::to_string(vertices) + " and " +
+                std::to_string(triangles));
   }
   out = std::move(parts);
   return true;

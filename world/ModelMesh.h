@@ -6,12 +6,15 @@
 //                  cell) and its texture coordinates in the block atlas
 //   t A B C        a triangle of 0-based vertex indexes, visible side where
 //                  (B - A) x (C - A) points
+//   end V T        the last record: the counts of vertices and triangles, so a file cut
+//                  short (or empty) is refused instead of read as a smaller model
 //
 // A model of parts (assets/models/objects/*.txt: objects, NPCs, vehicles) adds one record
 // that starts each part; the v and t records after it are that part's, in its own frame
 // (y up, +z forward, the origin at its pivot), with indexes counted within the part:
 //   part NAME PARENT X Y Z   PARENT is an earlier part's name, or "-" for the model's root;
 //                            X Y Z is the pivot's place in the parent's frame
+// and its one end record, the last, counts the vertices and triangles of all its parts.
 #pragma once
 
 #include <memory>

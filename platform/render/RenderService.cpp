@@ -10,6 +10,7 @@
 #include "platform/render/UiDraw.h"
 #include "platform/render/Window.h"
 #include "platform/services/Log.h"
+#include "platform/store/Files.h"
 
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #define STB_IMAGE_WRITE_STATIC  // private to this file: other layers may carry their own copy
@@ -268,11 +269,16 @@ bool WritePNG(const std::string& path, int width, int height, const std::vector<
   std::vector<uint8_t> flipped(stride * height);
   for (int y = 0; y < height; ++y)
     std::copy_n(&rgba[static_cast<size_t>(height - 1 - y) * stride], stride, &flipped[static_cast<size_t>(y) * stride]);
-  if (!stbi_write_png(path.c_str(), width, height, 4, flipped.data(), static_cast<int>(stride))) {
-    if (error) *error = "cannot write " + path;
+  // Encoded in memory, then written atomically: a full disk or a bad path leaves no cut PNG.
+  std::string png;
+  auto append = [](void* ctx, void* data, int size) {
+    static_cast<std::string*>(ctx)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+  };
+  if (!stbi_write_png_to_func(append, &png, width, height, 4, flipped.data(), static_cast<int>(stride))) {
+    if (error) *error = "cannot encode " + path;
     return false;
   }
-  return true;
+  return Files::WriteAllTextAtomic(path, png, error);
 }
 
 }  // namespace by

@@ -61,7 +61,9 @@ class RenderService : public EngineService {
   bool context_lost_ = false;
 };
 
-// Writes RGBA8 pixels (row 0 at the bottom) to a PNG file, top row first. False with a reason.
+// Writes RGBA8 pixels (row 0 at the bottom) to a PNG file, top row first, as an atomic write:
+// on any failure (a full disk, a path that is not a regular file) no PNG is left cut short and
+// an older file of that name stays. False with a reason.
 bool WritePNG(const std::string& path, int width, int height, const std::vector<uint8_t>& rgba_bottom_up,
               std::string* error = nullptr);
 

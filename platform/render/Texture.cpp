@@ -1,6 +1,7 @@
 #include "platform/render/Texture.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/render/UiDraw.h"
 
@@ -12,6 +13,13 @@ namespace by {
 
 bool Texture2D::LoadPNG(const std::string& path, std::string* error) {
   int w = 0, h = 0, n = 0;
+  // The header first: a damaged one can claim a size whose pixels would not fit in memory.
+  if (stbi_info(path.c_str(), &w, &h, &n) && (w > kMaxSide || h > kMaxSide)) {
+    if (error)
+      *error = "cannot read image " + path + ": " + std::to_string(w) + " x " + std::to_string(h) +
+               " is larger than " + std::to_string(kMaxSide) + " a side";
+    return false;
+  }
   stbi_set_flip_vertically_on_load(1);
   unsigned char* data = stbi_load(path.c_str(), &w, &h, &n, 4);
   if (!data) {

@@ -23,8 +23,10 @@ class Texture2D {
   int tile_size = 0;
   std::string name;
 
-  // Loads a PNG (top row first on disk; flipped so row 0 is the bottom). False on failure.
+  // Loads a PNG (top row first on disk; flipped so row 0 is the bottom). False with the reason
+  // for a damaged file or one larger than kMaxSide pixels a side; the texture is then unchanged.
   bool LoadPNG(const std::string& path, std::string* error = nullptr);
+  static constexpr int kMaxSide = 8192;
   void Create(int w, int h, const uint8_t* rgba = nullptr);
   // Bumped on every change the renderer must upload again (unique across textures).
   uint64_t version() const { return version_; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/runtime/MainThreadQueue.h"
 #include "platform/services/Log.h"
 
 namespace by {
@@ -143,6 +144,7 @@ void Runtime::Reset() {
   if (Instance()) Instance()->Teardown();
   Instance().reset();
   Instance().reset(new Runtime());
+  MainThreadQueue::Clear();
   Time::Reset();
 }
 
@@ -347,7 +349,8 @@ void Runtime::DestroyImmediate(GameObject* go) {
 
 void Runtime::DontDestroyOnLoad(GameObject* go) {
   if (!go) return;
-  // Only roots survive a load; a child is made a root first.
+  // Only roots survive a load; a child is made a root first (a template's child becomes a
+  // template of its own).
   if (go->transform.parent_) go->transform.SetParent(nullptr, true);
   go->dont_destroy_on_load_ = true;
 }
@@ -492,12 +495,13 @@ void ActionBinding::Invoke() const {
 
 void Runtime::RegisterScene(const std::string& name, SceneBuilder build) { scenes_[name] = std::move(build); }
 
-void Runtime::LoadScene(const std::string& name) {
+bool Runtime::LoadScene(const std::string& name) {
   if (!HasScene(name)) {
     Log::Write("no scene named \"" + name + "\"");
-    return;
+    return false;
   }
   pending_scene_ = name;
+  return true;
 }
 
 bool Runtime::LoadSceneNow(const std::string& name) {
@@ -512,12 +516,13 @@ bool Runtime::LoadSceneNow(const std::string& name) {
 }
 
 void Runtime::DoLoadScene(const std::string& name) {
-  // Every object not marked to survive goes, then the old scene's templates.
+  // Every object not marked to survive goes, then the old scene's templates but those marked
+  // to survive with the objects that copy them.
   for (GameObject* g : RootObjects())
     if (!g->dont_destroy_on_load_) RemoveNow(g);
   std::vector<GameObject*> tpl_roots;
   for (auto& t : templates_)
-    if (t && t->alive() && !t->transform.parent_) tpl_roots.push_back(t.get());
+    if (t && t->alive() && !t->transform.parent_ && !t->dont_destroy_on_load_) tpl_roots.push_back(t.get());
   for (GameObject* t : tpl_roots) RemoveNow(t);
   std::erase_if(objects_, [](const std::unique_ptr<GameObject>& g) { return !g; });
   std::erase_if(templates_, [](const std::unique_ptr<GameObject>& g) { return !g; });
@@ -698,8 +703,11 @@ void Runtime::Frame(float real_dt) {
   // theirs runs this frame.
   RunPendingStarts();
 
-  // 1. Platform events become input state, then the canvas dispatches pointer events
+  // 1. Events posted from other threads run first, so what they change (a panel shown or
+  //    removed by an SDK callback) is in place before this frame's pointer events hit it.
+  //    Then platform events become input state, and the canvas dispatches pointer events
   //    (services are listed input first, canvas after).
+  MainThreadQueue::RunPending();
   for (size_t i = 0; i < services_.size(); ++i) services_[i]->BeginFrame();
   RunPendingStarts();
 

@@ -78,6 +78,9 @@ class Runtime {
   void Destroy(Behaviour* b);
   // Removes at once (with its children): lookups and handles no longer see it.
   void DestroyImmediate(GameObject* go);
+  // The root object (a child is made a root first) and its tree survive scene loads. Works on
+  // templates too: a surviving object's templates must be marked with it, or they go with the
+  // scene that made them and its references to them read as none.
   void DontDestroyOnLoad(GameObject* go);
 
   // ---- lookups ---------------------------------------------------------------------
@@ -109,14 +112,16 @@ class Runtime {
   // ---- scenes ----------------------------------------------------------------------
   void RegisterScene(const std::string& name, SceneBuilder build);
   bool HasScene(const std::string& name) const { return scenes_.count(name) != 0; }
-  // Takes effect at the end of the current frame.
-  void LoadScene(const std::string& name);
+  // Takes effect at the end of the current frame. False (and a log line, "no scene named
+  // \"NAME\"") if no scene has that name; nothing changes then.
+  bool LoadScene(const std::string& name);
   // Loads now (start-up, tests); outside a frame.
   bool LoadSceneNow(const std::string& name);
   const std::string& activeSceneName() const { return active_scene_; }
 
   // ---- the frame -------------------------------------------------------------------
-  // One whole frame of `real_dt` seconds of real time.
+  // One whole frame of `real_dt` seconds of real time. Events posted to MainThreadQueue run
+  // at the start of its input step, before pointer events.
   void Frame(float real_dt);
   // Runs application-quit hooks once (the app then stops the services).
   void Quit();

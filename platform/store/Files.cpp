@@ -1,5 +1,6 @@
 #include "platform/store/Files.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -61,6 +62,32 @@ bool ReadRaw(const std::string& path, std::string& out, std::string* err) {
   }
   ::close(fd);
   out = std::move(data);
+  return true;
+}
+
+const char* KindOf(mode_t mode) {
+  if (S_ISDIR(mode)) return "a folder";
+  if (S_ISLNK(mode)) return "a symbolic link";
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a file";
+}
+
+// Temporary files of an atomic write are hidden and end in this marker and six characters
+// from mkostemp: ".prefs.txt.tmp-a1B2c3".
+constexpr const char* kTempMarker = ".tmp-";
+constexpr size_t kTempRandom = 6;
+
+bool IsOurTemporary(const std::string& name) {
+  const size_t marker = std::strlen(kTempMarker);
+  if (name.size() < 2 + marker + kTempRandom || name[0] != '.') return false;
+  const size_t at = name.size() - kTempRandom - marker;
+  if (name.compare(at, marker, kTempMarker) != 0) return false;
+  for (size_t i = name.size() - kTempRandom; i < name.size(); ++i) {
+    const char c = name[i];
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+  }
   return true;
 }
 
@@ -150,8 +177,14 @@ bool Files::ReadAllLines(const std::string& path, std::vector<std::string>& line
 bool Files::WriteAllTextAtomic(const std::string& path, const std::string& text,
                                std::string* err) {
   const std::string folder = FolderOf(path);
-  // Hidden, and unique even when two writes of the same target overlap.
-  std::string tmp = folder + "/." + BaseName(path) + ".tmp-XXXXXX";
+  // Only a regular file is ever replaced: renaming over a device, a FIFO or a symlink would
+  // swap a system file (think /dev/null, as root) or the link itself for our bytes.
+  struct stat target;
+  if (::lstat(path.c_str(), &target) == 0 && !S_ISREG(target.st_mode)) {
+    if (err) *err = path + ": not a regular file (" + KindOf(target.st_mode) + "), not replaced";
+    return false;
+  }
+  std::string tmp = folder + "/." + BaseName(path) + kTempMarker + "XXXXXX";
   int fd = Inject(FileStep::Open) ? (errno = EACCES, -1) : ::mkostemp(tmp.data(), O_CLOEXEC);
   if (fd < 0) return Fail(err, path, "cannot create temporary file", errno);
 
@@ -246,6 +279,36 @@ bool Files::MakeDirs(const std::string& path, std::string* err) {
       return Fail(err, part, "cannot create folder", errno);
   }
   if (!DirExists(path)) return Fail(err, path, "cannot create folder", ENOTDIR);
+  return true;
+}
+
+int Files::RemoveStaleTemporaries(const std::string& folder) {
+  DIR* d = ::opendir(folder.c_str());
+  if (!d) return 0;
+  std::vector<std::string> stale;
+  while (dirent* e = ::readdir(d)) {
+    const std::string name = e->d_name;
+    if (!IsOurTemporary(name)) continue;
+    struct stat st;
+    const std::string path = folder + "/" + name;
+    if (::lstat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode)) stale.push_back(path);
+  }
+  ::closedir(d);
+  int removed = 0;
+  for (const std::string& path : stale)
+    if (::unlink(path.c_str()) == 0) ++removed;
+  return removed;
+}
+
+bool Files::CheckWritableFolder(const std::string& folder, std::string* err) {
+  if (!DirExists(folder)) return Fail(err, folder, "not a folder", ENOTDIR);
+  // Asking for permission is not enough (root passes every check, a read-only mount fails
+  // none): make and remove a file of the kind an atomic write makes.
+  std::string probe = folder + "/.write-check" + kTempMarker + "XXXXXX";
+  int fd = ::mkostemp(probe.data(), O_CLOEXEC);
+  if (fd < 0) return Fail(err, folder, "cannot write in folder", errno);
+  ::close(fd);
+  ::unlink(probe.c_str());
   return true;
 }
 

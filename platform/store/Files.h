@@ -29,6 +29,8 @@ class Files {
   // folder entry is flushed. On any failure before the rename the old file is untouched and
   // the temporary file removed; false + reason. If only the final folder flush fails the new
   // file is in place but may not survive a power cut: that is reported as a failure too.
+  // Only a regular file (or nothing) is replaced: a path naming a folder, device, FIFO, socket
+  // or symbolic link is refused with a reason and left as it is.
   // NOTE: the folder must exist; this does not create it.
   static bool WriteAllTextAtomic(const std::string& path, const std::string& text,
                                  std::string* err = nullptr);
@@ -50,6 +52,12 @@ class Files {
   static bool Remove(const std::string& path, std::string* err = nullptr);
   // Creates the folder and any missing parents; an existing folder is fine.
   static bool MakeDirs(const std::string& path, std::string* err = nullptr);
+  // True if a file can be created in the existing folder (tried, not guessed from the mode).
+  static bool CheckWritableFolder(const std::string& folder, std::string* err = nullptr);
+  // Removes the temporary files an interrupted atomic write left in `folder` (hidden regular
+  // files named like ours, ".NAME.tmp-XXXXXX"); returns how many went. Run at start, before
+  // anything writes there.
+  static int RemoveStaleTemporaries(const std::string& folder);
 
   // Test hook: the `nth` (1-based, counted from this call) time `step` runs in an atomic
   // write, it fails as the disk would (a failing Write first writes half its bytes, so the
@@ -64,8 +72,14 @@ class Files {
 // replaces both the data folder and the pref folder, so a run never touches a player's files.
 class Paths {
  public:
-  // Both the persistent data folder and the pref folder become `dir` (created if missing).
-  static void SetDataDir(const std::string& dir);
+  // Both the persistent data folder and the pref folder become `dir`, created if missing and
+  // cleared of unfinished temporary files. False + reason (and the folders unchanged) for an
+  // empty path or a folder that cannot be created or written.
+  static bool SetDataDir(const std::string& dir, std::string* err = nullptr);
+  // SetDataDir with the system's folder for this app (what a player's game uses); false + reason
+  // if the system gives none or it cannot be made or written. The app calls one of the two at
+  // start, so a data folder that cannot hold a save is found before anything is played.
+  static bool UseSystemDataDir(std::string* err = nullptr);
   // The per-application writable folder of the save files, without a trailing slash; exists
   // once this returns (the system's pref path for "blockyard"/"Blockyard" by default).
   static const std::string& PersistentDataPath();

@@ -18,9 +18,17 @@ std::string WithoutTrailingSlash(std::string dir) {
   return dir;
 }
 
+// Makes the folder if needed and clears what interrupted writes of an earlier run left in it.
+bool PrepareFolder(const std::string& dir, std::string* err) {
+  if (!Files::MakeDirs(dir, err) || !Files::CheckWritableFolder(dir, err)) return false;
+  if (int n = Files::RemoveStaleTemporaries(dir))
+    Log::Write("removed " + std::to_string(n) + " unfinished temporary file(s) in " + dir);
+  return true;
+}
+
 void EnsureFolder(const std::string& dir) {
   std::string err;
-  if (!Files::MakeDirs(dir, &err)) Log::Write(err);
+  if (!PrepareFolder(dir, &err)) Log::Write(err);
 }
 
 std::string SystemDataFolder() {
@@ -36,10 +44,27 @@ std::string SystemDataFolder() {
 
 }  // namespace
 
-void Paths::SetDataDir(const std::string& dir) {
-  g_folders.data = g_folders.prefs = WithoutTrailingSlash(dir);
+bool Paths::UseSystemDataDir(std::string* err) {
+  char* p = SDL_GetPrefPath("blockyard", "Blockyard");
+  if (!p) {
+    if (err) *err = std::string("the system gives no data folder: ") + SDL_GetError();
+    return false;
+  }
+  std::string dir = WithoutTrailingSlash(p);
+  SDL_free(p);
+  return SetDataDir(dir, err);
+}
+
+bool Paths::SetDataDir(const std::string& dir, std::string* err) {
+  if (dir.empty()) {
+    if (err) *err = "the data folder is an empty path";
+    return false;
+  }
+  const std::string folder = WithoutTrailingSlash(dir);
+  if (!PrepareFolder(folder, err)) return false;
+  g_folders.data = g_folders.prefs = folder;
   g_folders.have_data = g_folders.have_prefs = true;
-  EnsureFolder(g_folders.data);
+  return true;
 }
 
 const std::string& Paths::PersistentDataPath() {

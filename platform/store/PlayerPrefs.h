@@ -10,17 +10,26 @@
 
 namespace by {
 
+// What a key holds. Unknown: its line in the file did not read (a damaged value, a kind this
+// build does not know); every getter then gives its default, and the line is saved back as is.
+enum class PrefKind { None, Int, Float, String, Unknown };
+
 class PlayerPrefs {
  public:
-  // Loads FOLDER/prefs.txt, replacing what is in memory. A missing file is an empty store; a
-  // line that does not read is skipped with a log line. False (and a log line) only when the
-  // file exists but cannot be read; the store is then empty.
+  // Loads FOLDER/prefs.txt, replacing what is in memory. A missing file is an empty store. A
+  // line that does not read is skipped with a log line but kept: its key (if one can be read)
+  // exists with an unknown value, and the next save writes the line back as it stood. False
+  // (and a log line) when the file exists but cannot be read; the store is then empty. A file
+  // that did not read whole is copied (or, if unreadable, moved) to "prefs.txt.bad", with a
+  // log line, before the first save replaces it; so is a symbolic link (the store is saved as
+  // a regular file, never written through the link).
   // NOTE: without an Open, the first use opens the pref folder of Paths.
   static bool Open(const std::string& folder);
   // The file the store reads and saves.
   static std::string FilePath();
 
   static bool HasKey(const std::string& key);
+  static PrefKind KindOf(const std::string& key);
   // A key holding another kind of value reads as the default.
   static int GetInt(const std::string& key, int default_value = 0);
   static float GetFloat(const std::string& key, float default_value = 0.0f);

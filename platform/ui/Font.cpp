@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/services/Log.h"
+#include "platform/store/Files.h"
+#include "platform/ui/FontCheck.h"
 
 #define STB_TRUETYPE_IMPLEMENTATION
 #include <stb_truetype.h>
@@ -54,6 +56,14 @@ struct Font::Impl {
   std::vector<uint8_t> data;
   stbtt_fontinfo info{};
   int ascent = 0, descent = 0, line_gap = 0;
+  int num_glyphs = 0;
+  // The glyph of a codepoint; 0 (the font's missing-glyph box) for anything the character map
+  // gives that the font does not hold, so no glyph call reads past its tables.
+  int GlyphOf(uint32_t cp) const {
+    if (cp > 0x10FFFF) return 0;
+    int g = stbtt_FindGlyphIndex(&info, static_cast<int>(cp));
+    return g > 0 && g < num_glyphs ? g : 0;
+  }
 };
 
 Font::Font() : impl_(std::make_unique<Impl>()) {}
@@ -64,18 +74,17 @@ std::shared_ptr<Font> Font::Default() {
   DefaultTried() = true;
   std::vector<std::string> paths;
   if (!DefaultPathSetting().empty()) paths.push_back(DefaultPathSetting());
-  paths.push_back("assets/fonts/DejaVuSans.ttf");
-  if (char* base = SDL_GetBasePath()) {
-    paths.push_back(std::string(base) + "assets/fonts/DejaVuSans.ttf");
-    SDL_free(base);
-  }
+  paths.push_back(Assets::Path("fonts/DejaVuSans.ttf"));  // the shipped font, like every asset
   paths.push_back("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf");
   for (const std::string& p : paths) {
     auto f = std::make_shared<Font>();
-    if (f->Load(p)) {
+    std::string err;
+    if (f->Load(p, &err)) {
       DefaultFont() = f;
       return f;
     }
+    // A font that is there but damaged is worth a line; a missing one is just the next try.
+    if (err.rfind("cannot read", 0) != 0) Log::Write("font " + p + ": " + err);
   }
   Log::Write("font not found: " + paths.front());
   return nullptr;
@@ -98,13 +107,23 @@ bool Font::Load(const std::string& path, std::string* error) {
 
 bool Font::LoadFromMemory(std::vector<uint8_t> data, std::string* error) {
   impl_->data = std::move(data);
-  const unsigned char* d = impl_->data.data();
-  int offset = impl_->data.empty() ? -1 : stbtt_GetFontOffsetForIndex(d, 0);
-  if (offset < 0 || !stbtt_InitFont(&impl_->info, d, offset)) {
-    if (error) *error = "not a TrueType font";
-    loaded_ = false;
+  loaded_ = false;
+  // The library reads offsets from the file unchecked: every table it will use is checked
+  // first, so a damaged or cut-short font is refused here instead of read out of bounds.
+  detail::FontTables tables;
+  std::string why;
+  if (!detail::CheckFontData(impl_->data, tables, &why)) {
+    if (error) *error = "not a usable TrueType font: " + why;
     return false;
   }
+  const unsigned char* d = impl_->data.data();
+  if (!stbtt_InitFont(&impl_->info, d, 0)) {
+    if (error) *error = "not a TrueType font";
+    return false;
+  }
+  impl_->num_glyphs = tables.num_glyphs;
+  if (!tables.use_kern) impl_->info.kern = 0;  // damaged kerning tables are ignored, not read
+  if (!tables.use_gpos) impl_->info.gpos = 0;
   stbtt_GetFontVMetrics(&impl_->info, &impl_->ascent, &impl_->descent, &impl_->line_gap);
   loaded_ = true;
   atlas_ = std::make_shared<Texture2D>();
@@ -137,7 +156,7 @@ float Font::Advance(uint32_t cp, float size) const {
   auto it = advances_.find(cp);
   if (it == advances_.end()) {
     int adv = 0, lsb = 0;
-    stbtt_GetCodepointHMetrics(&impl_->info, static_cast<int>(cp), &adv, &lsb);
+    stbtt_GetGlyphHMetrics(&impl_->info, impl_->GlyphOf(cp), &adv, &lsb);
     it = advances_.emplace(cp, adv).first;
   }
   return it->second * stbtt_ScaleForMappingEmToPixels(&impl_->info, size);
@@ -145,7 +164,7 @@ float Font::Advance(uint32_t cp, float size) const {
 
 float Font::Kerning(uint32_t left, uint32_t right, float size) const {
   if (!loaded_) return 0.0f;
-  return stbtt_GetCodepointKernAdvance(&impl_->info, static_cast<int>(left), static_cast<int>(right)) *
+  return stbtt_GetGlyphKernAdvance(&impl_->info, impl_->GlyphOf(left), impl_->GlyphOf(right)) *
          stbtt_ScaleForMappingEmToPixels(&impl_->info, size);
 }
 
@@ -199,12 +218,18 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixel_size) {
 
   float scale = stbtt_ScaleForMappingEmToPixels(&impl_->info, static_cast<float>(pixel_size));
   int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
-  stbtt_GetCodepointBitmapBox(&impl_->info, static_cast<int>(cp), scale, scale, &x0, &y0, &x1, &y1);
+  const int glyph = impl_->GlyphOf(cp);
+  stbtt_GetGlyphBitmapBox(&impl_->info, glyph, scale, scale, &x0, &y0, &x1, &y1);
   Glyph g;
   g.w = std::max(0, x1 - x0);
   g.h = std::max(0, y1 - y0);
   g.left = static_cast<float>(x0);
   g.bottom = static_cast<float>(-y1);  // stb measures y downwards from the baseline
+  if (g.w + 2 * kPad > kMaxAtlas || g.h + 2 * kPad > kMaxAtlas) {
+    // Larger than the largest atlas (a damaged font's box, or an absurd size): kept as a blank
+    // glyph, so it is not tried again and never wipes the atlas making room for itself.
+    g.w = g.h = 0;
+  }
   if (g.w > 0 && g.h > 0) {
     int px = 0, py = 0;
     for (int tries = 0; !Place(g.w, g.h, px, py); ++tries) {
@@ -212,7 +237,7 @@ const Font::Glyph& Font::GetGlyph(uint32_t cp, int pixel_size) {
       Grow();
     }
     std::vector<unsigned char> bmp(static_cast<size_t>(g.w) * g.h);
-    stbtt_MakeCodepointBitmap(&impl_->info, bmp.data(), g.w, g.h, g.w, scale, scale, static_cast<int>(cp));
+    stbtt_MakeGlyphBitmap(&impl_->info, bmp.data(), g.w, g.h, g.w, scale, scale, glyph);
     // stb's rows go top-down; the atlas' row 0 is the bottom.
     for (int row = 0; row < g.h; ++row) {
       const unsigned char* src = &bmp[static_cast<size_t>(g.h - 1 - row) * g.w];

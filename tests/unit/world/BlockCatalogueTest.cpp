@@ -7,6 +7,8 @@
 #include <vector>
 
 #include "platform/services/Log.h"
+#include "platform/store/Files.h"
+#include "tests/unit/platform/store/TempDir.h"
 #include "world/GameCore.h"
 #include "platform/runtime/Runtime.h"
 
@@ -39,8 +41,11 @@ TEST(BlockCatalogue, ParsesEachLineShapeAndKeepsNamesAlignedWithRows) {
        {"read blocks: 1"}},
       {"name kept exactly, pieces after the name ignored", "1,1;Big Stone ;extra\n",
        {"Big Stone "}, {Same(1, 1)}, {"read blocks: 1"}},
-      {"carriage return stays in the name", "1,1;sand\r\n", {"sand\r"}, {Same(1, 1)},
-       {"read blocks: 1"}},
+      {"CRLF line ends", "0,0;empty\r\n\r\n1,1;sand\r\n3,0;dirt", {"empty", "sand", "dirt"},
+       {Same(0, 0), Same(1, 1), Same(3, 0)}, {"read blocks: 3"}},
+      {"CR line ends, line numbers kept", "0,0;empty\r1,2,3;bad\r3,0;dirt\r", {"empty", "dirt"},
+       {Same(0, 0), Same(3, 0)},
+       {"UV parse error", "uv table line 2: 3 numbers, expected 12 or 2", "read blocks: 2"}},
       {"wrong count takes no id", "0,0;empty\n1,2,3;bad\n3,0;dirt\n", {"empty", "dirt"},
        {Same(0, 0), Same(3, 0)},
        {"UV parse error", "uv table line 2: 3 numbers, expected 12 or 2", "read blocks: 2"}},
@@ -136,4 +141,36 @@ TEST(BlockCatalogue, DamagedFilesKeepNamesAndRowsAligned) {
     for (const auto& n : names) EXPECT_FALSE(n.empty());
   }
   Log::SetEcho(true);
+}
+
+TEST(BlockCatalogue, StartUpCheckRefusesATableWithNoBlock) {
+  TempDir dir;
+  Paths::SetAssetsDir(dir.path());
+  ASSERT_TRUE(Files::MakeDirs(dir / "blocks/folder.txt"));
+  struct Case {
+    const char* file;
+    const char* text;  // nullptr: no such file
+    const char* reason;
+  } cases[] = {
+      {"missing.txt", nullptr, "no such file"},
+      {"folder.txt", nullptr, "no such file"},
+      {"empty.txt", "", "names no block"},
+      {"bad.txt", "1,2,3;bad\n\n", "names no block"},
+      {"crlf.txt", "0,0;empty\r\n1,1;sand\r\n", nullptr},
+  };
+  Log::Clear();
+  for (const Case& c : cases) {
+    const std::string rel = std::string("blocks/") + c.file;
+    if (c.text) {
+      ASSERT_TRUE(Files::WriteAllTextAtomic(dir / rel, c.text));
+    }
+    std::string err;
+    EXPECT_EQ(CheckBlockTable(rel, &err), c.reason == nullptr) << c.file;
+    if (c.reason) {
+      EXPECT_NE(err.find(c.reason), std::string::npos) << err;
+      EXPECT_EQ(err.rfind("block table: ", 0), 0u) << err;
+    }
+  }
+  EXPECT_TRUE(Log::Lines().empty()) << "the check must not log a second \"read blocks\"";
+  Paths::ResetForTest();
 }

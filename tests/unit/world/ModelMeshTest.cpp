@@ -14,7 +14,7 @@ using namespace by;
 TEST(ModelMesh, ReadsVerticesAndTrianglesWithNormalsAndBounds) {
   Mesh m;
   std::string err;
-  ASSERT_TRUE(ParseModelMesh("# a triangle\n\nv 0 0 0 0.1 0.2\nv 1 0 0 0.3 0.2\r\nv 0 1 0.5 0.1 0.4\nt 0 1 2\n",
+  ASSERT_TRUE(ParseModelMesh("# a triangle\n\nv 0 0 0 0.1 0.2\nv 1 0 0 0.3 0.2\r\nv 0 1 0.5 0.1 0.4\nt 0 1 2\nend 3 1\n# done\n",
                              m, &err))
       << err;
   ASSERT_EQ(m.vertices.size(), 3u);
@@ -36,9 +36,19 @@ TEST(ModelMesh, RejectsBadFilesWithTheLineAndLeavesTheMeshEmpty) {
       {"v 0 0 0 0 0\nt 0 0\n", "line 2: a triangle needs three indexes"},
       {"v 0 0 0 0 0\nt 0 0 -1\n", "line 2: negative index"},
       {"v 0 0 0 0 0\nt 0 0 1.5\n", "line 2: '1.5' is not an index"},
-      {"v 0 0 0 0 0\nt 0 0 1\n", "triangle index 1 past the last vertex"},
-      {"f 1 2 3\n", "line 1: 'f' is not a record (v or t)"},
+      {"v 0 0 0 0 0\nt 0 0 1\nend 1 1\n", "triangle index 1 past the last vertex"},
+      {"f 1 2 3\n", "line 1: 'f' is not a record (v, t or end)"},
       {"v 0 0 nan 0 0\n", "line 1: 'nan' is not a number"},
+      // Empty, or cut short anywhere: before the triangles, between them, in the end record.
+      {"", "empty model file: no vertices, no triangles"},
+      {"# nothing but a comment\n\n", "empty model file: no vertices, no triangles"},
+      {"v 0 0 0 0 0\nv 1 0 0 0 0\nv 0 1 0 0 0\n", "no end record: the file is cut short"},
+      {"v 0 0 0 0 0\nv 1 0 0 0 0\nv 0 1 0 0 0\nt 0 1 2\n", "no end record: the file is cut short"},
+      {"v 0 0 0 0 0\nv 1 0 0 0 0\nv 0 1 0 0 0\nt 0 1 2\nend 3\n",
+       "line 5: the end record needs the vertex and triangle counts"},
+      {"v 0 0 0 0 0\nv 1 0 0 0 0\nv 0 1 0 0 0\nt 0 1 2\nend 3 2\n",
+       "line 5: the end record counts 3 vertices and 2 triangles, the file has 3 and 1"},
+      {"v 0 0 0 0 0\nend 1 0\nt 0 0 0\n", "line 3: 't' after the end record"},
   };
   for (auto& c : cases) {
     Mesh m;
@@ -96,12 +106,16 @@ TEST(ModelMesh, DamagedFilesReadWholeOrNotAtAll) {
   std::string whole;
   ASSERT_TRUE(Assets::ReadText("models/chair.txt", whole));
   const std::string base = whole.substr(0, 1500);  // a few vertices and no triangles...
-  const std::string tail = "t 0 1 2\nt 2 3 0\n";      // ...and a few triangles
+  const std::string head = base.substr(0, base.rfind('\n') + 1);
+  size_t vertices = 0;
+  for (size_t at = head.find("\nv "); at != std::string::npos; at = head.find("\nv ", at + 1)) ++vertices;
+  // ...and a few triangles, then the end record with the counts.
+  const std::string tail = "t 0 1 2\nt 2 3 0\nend " + std::to_string(vertices) + " 2\n";
   const char alphabet[] = "0123456789.-e vt\n#";
   std::mt19937 rng(9);
   int read = 0;
   for (int round = 0; round < 600; ++round) {
-    std::string text = base.substr(0, base.rfind('\n') + 1) + tail;
+    std::string text = head + tail;
     for (int e = 0, n = 1 + static_cast<int>(rng() % 4); e < n; ++e) {
       size_t at = rng() % text.size();
       if (rng() % 2) text[at] = alphabet[rng() % (sizeof alphabet - 1)];
@@ -127,7 +141,8 @@ TEST(ModelParts, ReadsPartsWithTheirParentsAndPivots) {
       "part body - 0 0.8 0\n"
       "v 0 0 0 0.1 0.1\nv 1 0 0 0.2 0.1\nv 0 1 0 0.1 0.2\nt 0 1 2\n"
       "part arm_l body -0.3 0.5 0\n"
-      "v 0 0 0 0.1 0.1\nv 0 -1 0 0.2 0.1\nv 0 0 1 0.1 0.2\nt 0 1 2\n";
+      "v 0 0 0 0.1 0.1\nv 0 -1 0 0.2 0.1\nv 0 0 1 0.1 0.2\nt 0 1 2\n"
+      "end 6 2\n";
   std::vector<ModelPart> parts;
   std::string err;
   ASSERT_TRUE(ParseModelParts(text, parts, &err)) << err;
@@ -150,9 +165,14 @@ TEST(ModelParts, ReadsPartsWithTheirParentsAndPivots) {
       {"part a - 0 0 0\npart a - 0 0 0\n", "line 2: 'a' is already a part"},
       {"part a b 0 0 0\n", "line 1: 'b' is no earlier part"},
       {"part a - 0 x 0\n", "line 1: 'x' is not a number"},
-      {"part a - 0 0 0\nv 0 0 0 0 0\nt 0 0 3\n", "part a, triangle index 3 past the last vertex"},
-      {"part a - 0 0 0\npart b a 0 0 0\n# b's\nv 0 0 0 0\n", "part b, line 4: a vertex needs x y z u v"},
+      {"part a - 0 0 0\nv 0 0 0 0 0\nt 0 0 3\nend 1 1\n", "part a, triangle index 3 past the last vertex"},
+      {"part a - 0 0 0\npart b a 0 0 0\n# b's\nv 0 0 0 0\nend 1 0\n", "part b, line 4: a vertex needs x y z u v"},
       {"# nothing\n", "no parts"},
+      // Cut short: the end record, which counts every part's records, is gone or wrong.
+      {"part a - 0 0 0\nv 0 0 0 0 0\nt 0 0 0\n", "no end record: the file is cut short"},
+      {"part a - 0 0 0\nv 0 0 0 0 0\nt 0 0 0\nend 1 2\n",
+       "line 4: the end record counts 1 vertices and 2 triangles, the parts have 1 and 1"},
+      {"part a - 0 0 0\nend 0 0\npart b a 0 0 0\n", "line 3: 'part' after the end record"},
   };
   for (const auto& c : bad) {
     err.clear();

@@ -12,6 +12,8 @@
 #include "platform/render/Screen.h"
 #include "platform/render/UiDraw.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/store/Files.h"
+#include "tests/unit/platform/store/TempDir.h"
 
 namespace by {
 namespace {
@@ -196,4 +198,26 @@ TEST_F(RenderServiceTest, RenderClearsTheCanvasListAndCounts) {
 }
 
 }  // namespace
+
+TEST(WritePNGTest, FailedWriteLeavesNoCutFile) {
+  TempDir dir;
+  const std::string path = dir / "shot.png";
+  std::vector<uint8_t> px(64 * 48 * 4, 200);
+  ASSERT_TRUE(WritePNG(path, 64, 48, px));
+  std::string good;
+  ASSERT_TRUE(Files::ReadAllText(path, good));
+  ASSERT_EQ(good.compare(1, 3, "PNG"), 0);
+  // The disk fills up during the second shot: the first one stays whole, nothing else is left.
+  Files::FailForTest(FileStep::Write, 1);
+  std::vector<uint8_t> other(64 * 48 * 4, 10);
+  std::string err;
+  EXPECT_FALSE(WritePNG(path, 64, 48, other, &err));
+  EXPECT_NE(err.find("No space left"), std::string::npos) << err;
+  Files::ClearFailuresForTest();
+  std::string now;
+  ASSERT_TRUE(Files::ReadAllText(path, now));
+  EXPECT_EQ(now, good);
+  EXPECT_EQ(dir.Names(), std::set<std::string>{"shot.png"});
+}
+
 }  // namespace by

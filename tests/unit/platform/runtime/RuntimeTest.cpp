@@ -174,6 +174,72 @@ TEST_F(RuntimeTest, SceneLoadHappensAtEndOfFrameAndKeepsSurvivors) {
   EXPECT_EQ(Take(), (V{"new.start", "keep.update", "new.update", "keep.late", "new.late"}));
 }
 
+namespace {
+// Keeps a template to copy later, as a surviving service keeps its pop-up templates.
+class TemplateHolder : public BehaviourOf<TemplateHolder> {
+  BY_BEHAVIOUR(TemplateHolder)
+ public:
+  Ref<GameObject> kept, unkept, kept_child;
+};
+}  // namespace
+
+TEST_F(RuntimeTest, MarkedTemplatesSurviveLoadsWithTheirOwner) {
+  RT().RegisterScene("one", [] {
+    GameObject* panel = RT().CreateTemplate("pnl_wait");
+    RT().CreateTemplate("label", panel);
+    GameObject* box = RT().CreateTemplate("box");
+    GameObject* lid = RT().CreateTemplate("lid", box);
+    GameObject* service = RT().CreateObject("service");
+    auto* h = service->AddComponent<TemplateHolder>();
+    h->kept = panel;
+    h->unkept = RT().CreateTemplate("pnl_other");
+    h->kept_child = lid;
+    DontDestroyOnLoad(service);
+    DontDestroyOnLoad(panel);
+    DontDestroyOnLoad(lid);  // a child: it becomes a template of its own, its parent goes
+  });
+  RT().RegisterScene("two", [] { RT().CreateObject("Canvas"); });
+  ASSERT_TRUE(RT().LoadSceneNow("one"));
+  RT().Frame(0.01f);
+  ASSERT_TRUE(RT().LoadScene("two"));
+  RT().Frame(0.01f);
+  ASSERT_EQ(RT().activeSceneName(), "two");
+  auto* h = RT().Find("service")->GetComponent<TemplateHolder>();
+  ASSERT_TRUE(h->kept) << "the surviving service lost its template";
+  EXPECT_FALSE(h->unkept);
+  ASSERT_TRUE(h->kept_child);
+  EXPECT_EQ(h->kept_child->transform.parent(), nullptr);
+  GameObject* copy = Instantiate(h->kept.get(), &RT().Find("Canvas")->transform);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_EQ(copy->name, "pnl_wait");
+  ASSERT_EQ(copy->transform.childCount(), 1);
+  EXPECT_EQ(copy->transform.GetChild(0)->gameObject()->name, "label");
+  // Back to the first scene: the kept templates are still the ones the service holds.
+  RT().RegisterScene("one", [] {});
+  ASSERT_TRUE(RT().LoadScene("one"));
+  RT().Frame(0.01f);
+  EXPECT_TRUE(h->kept && h->kept_child);
+}
+
+TEST_F(RuntimeTest, LoadingAnUnknownSceneFailsAndChangesNothing) {
+  RT().RegisterScene("one", [] { RT().CreateObject("old")->AddComponent<Recorder>(); });
+  ASSERT_TRUE(RT().LoadSceneNow("one"));
+  Log::Clear();
+  EXPECT_FALSE(RT().LoadScene("menu"));
+  EXPECT_TRUE(Log::Contains("no scene named \"menu\""));
+  EXPECT_FALSE(RT().LoadSceneNow("menu"));
+  RT().Frame(0.01f);
+  EXPECT_EQ(RT().activeSceneName(), "one");
+  EXPECT_NE(RT().Find("old"), nullptr);
+  // A bad name does not cancel a good load asked for earlier in the frame.
+  ASSERT_TRUE(RT().LoadScene("one"));
+  EXPECT_FALSE(RT().LoadScene("nowhere"));
+  Take();
+  RT().Frame(0.01f);
+  V calls = Take();
+  EXPECT_EQ(std::vector<std::string>(calls.end() - 2, calls.end()), (V{"old.destroy", "old.awake"}));
+}
+
 TEST_F(RuntimeTest, FixedStepsPerFrameFollowTheAccumulatorAndCap) {
   struct Case {
     float frame_dt;

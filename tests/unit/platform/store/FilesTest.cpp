@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <cstdlib>
+#include <filesystem>
 
 #include "tests/unit/platform/store/TempDir.h"
 
@@ -116,6 +119,67 @@ TEST_F(FilesTest, InterruptedWriteLeavesThePreviousFile) {
   // The failure was one-off: the next write goes through.
   ASSERT_TRUE(Files::WriteAllTextAtomic(path, new_text));
   EXPECT_EQ(Read(path), new_text);
+}
+
+TEST_F(FilesTest, AtomicWriteReplacesOnlyRegularFiles) {
+  ASSERT_TRUE(Files::WriteAllTextAtomic(dir / "real.txt", "kept"));
+  ASSERT_EQ(::symlink((dir / "real.txt").c_str(), (dir / "link").c_str()), 0);
+  ASSERT_EQ(::mkfifo((dir / "fifo").c_str(), 0644), 0);
+  ASSERT_TRUE(Files::MakeDirs(dir / "folder"));
+  std::vector<std::pair<std::string, std::string>> targets = {
+      {"link", "symbolic link"}, {"fifo", "FIFO"}, {"folder", "folder"}};
+  // A null device of our own: what "dump /dev/null" as root would have replaced.
+  if (::mknod((dir / "null").c_str(), S_IFCHR | 0666, makedev(1, 3)) == 0) targets.push_back({"null", "device"});
+  for (auto& [name, kind] : targets) {
+    struct stat before;
+    ASSERT_EQ(::lstat((dir / name).c_str(), &before), 0);
+    std::string err;
+    EXPECT_FALSE(Files::WriteAllTextAtomic(dir / name, "new", &err)) << name;
+    EXPECT_NE(err.find(kind), std::string::npos) << err;
+    struct stat after;
+    ASSERT_EQ(::lstat((dir / name).c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode) << name;
+    EXPECT_EQ(after.st_ino, before.st_ino) << name << " was replaced";
+  }
+  EXPECT_EQ(Read(dir / "real.txt"), "kept");  // not written through the link either
+  for (const std::string& n : dir.Names()) EXPECT_EQ(n.find(".tmp-"), std::string::npos) << n;
+}
+
+TEST_F(FilesTest, DataDirRemovesOnlyOurStaleTemporaries) {
+  const std::string data = dir / "data";
+  ASSERT_TRUE(Files::MakeDirs(data + "/.keep.tmp-abcdef"));  // a folder, not a file of ours
+  const char* stale[] = {".prefs.txt.tmp-a1B2c3", ".world.txt.tmp-ZZZZZZ"};
+  const char* kept[] = {"prefs.txt", ".prefs.txt.tmp-abc", "notes.tmp-abcdef", ".prefs.txt.tmp-ab$def",
+                        ".prefs.txt.tmp-abcdefg"};
+  for (const char* n : stale) ASSERT_TRUE(Files::WriteAllTextAtomic(data + "/" + n, "cut sh"));
+  for (const char* n : kept) ASSERT_TRUE(Files::WriteAllTextAtomic(data + "/" + n, "mine"));
+  ASSERT_TRUE(Paths::SetDataDir(data));
+  std::set<std::string> left;
+  for (auto& e : std::filesystem::directory_iterator(data)) left.insert(e.path().filename());
+  std::set<std::string> expected(std::begin(kept), std::end(kept));
+  expected.insert(".keep.tmp-abcdef");
+  EXPECT_EQ(left, expected);
+  Paths::ResetForTest();
+}
+
+TEST_F(FilesTest, DataDirThatCannotBeUsedIsRefused) {
+  ASSERT_TRUE(Files::WriteAllTextAtomic(dir / "file", "x"));
+  ASSERT_TRUE(Paths::SetDataDir(dir / "good"));
+  std::vector<std::string> bad = {"", dir / "file", dir / "file/sub"};
+  // Permission bits stop everyone but root; a read-only mount is the end-to-end test's case.
+  if (::geteuid() != 0) {
+    ASSERT_TRUE(Files::MakeDirs(dir / "locked"));
+    ::chmod((dir / "locked").c_str(), 0555);
+    bad.push_back(dir / "locked");
+  }
+  for (const std::string& d : bad) {
+    std::string err;
+    EXPECT_FALSE(Paths::SetDataDir(d, &err)) << '"' << d << '"';
+    EXPECT_FALSE(err.empty());
+    EXPECT_EQ(Paths::PersistentDataPath(), dir / "good") << "a refused folder replaced the good one";
+  }
+  for (const std::string& n : std::set<std::string>(dir.Names())) EXPECT_EQ(n.find(".tmp-"), std::string::npos);
+  Paths::ResetForTest();
 }
 
 TEST_F(FilesTest, FailedFolderFlushIsReportedThoughTheFileIsReplaced) {

@@ -1,9 +1,12 @@
 #include "platform/store/PlayerPrefs.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <random>
 
@@ -136,19 +139,109 @@ TEST_F(PlayerPrefsTest, CorruptLinesAreSkippedWithALogLine) {
                                         "s\tname\tA\\tB\n"));
   ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
   EXPECT_EQ(PlayerPrefs::GetInt("money"), 250);
-  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.75f);
+  EXPECT_EQ(PlayerPrefs::GetFloat("volume"), 0.75f);  // the good later line wins
   EXPECT_EQ(PlayerPrefs::GetString("name"), "A\tB");
-  EXPECT_EQ(PlayerPrefs::Keys().size(), 3u);
+  // A key whose value does not read exists, with a value of no kind: every getter defaults.
+  for (const char* key : {"level1", "kind", "bad escape", "cut escape"}) {
+    EXPECT_TRUE(PlayerPrefs::HasKey(key)) << key;
+    EXPECT_EQ(PlayerPrefs::KindOf(key), PrefKind::Unknown) << key;
+    EXPECT_EQ(PlayerPrefs::GetInt(key, -3), -3) << key;
+    EXPECT_EQ(PlayerPrefs::GetString(key, "~"), "~") << key;
+  }
+  EXPECT_EQ(PlayerPrefs::KindOf("money"), PrefKind::Int);
+  EXPECT_EQ(PlayerPrefs::KindOf("nothing"), PrefKind::None);
+  EXPECT_EQ(PlayerPrefs::Keys().size(), 7u);
   for (int line : {3, 4, 5, 6, 7, 8, 9})
     EXPECT_TRUE(Log::Contains("prefs: skipped bad line " + std::to_string(line) + " of " + File()))
         << line;
   EXPECT_EQ(Log::Lines().size(), 7u);
+}
 
-  // A file that is not readable as a file at all gives an empty store, not a crash.
-  ASSERT_TRUE(Files::Remove(File()));
-  ASSERT_TRUE(Files::MakeDirs(dir / "prefs.txt"));
-  EXPECT_TRUE(PlayerPrefs::Open(dir.path()));  // a folder where the file should be reads as none
-  EXPECT_TRUE(PlayerPrefs::Keys().empty());
+TEST_F(PlayerPrefsTest, LinesTheReaderSkipsAreWrittenBackAndTheFileKeptAside) {
+  const std::string original =
+      "# Blockyard preferences\n"
+      "# my own note\n"
+      "i\tshadows\tyes\n"
+      "garbage without tabs\n"
+      "i\tmoney\t250\n"
+      "i\tmoney\tlots\n"
+      "q\tfuture\tkind\r\n";
+  ASSERT_TRUE(Files::WriteAllTextAtomic(File(), original));
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  PlayerPrefs::SetInt("launches", 2);
+  Log::Clear();
+  ASSERT_TRUE(PlayerPrefs::Save());
+  EXPECT_TRUE(Log::Contains("prefs: " + File() + " did not read whole; the old file is kept as " + File() + ".bad"));
+  std::string bad, now;
+  ASSERT_TRUE(Files::ReadAllText(File() + ".bad", bad));
+  EXPECT_EQ(bad, original);
+  ASSERT_TRUE(Files::ReadAllText(File(), now));
+  EXPECT_EQ(now,
+            "# Blockyard preferences\n"
+            "q\tfuture\tkind\n"
+            "i\tlaunches\t2\n"
+            "i\tmoney\t250\n"
+            "i\tshadows\tyes\n"
+            "# my own note\n"
+            "garbage without tabs\n"
+            "i\tmoney\tlots\n");
+  // Setting a key replaces its unreadable line; what stays unread reads the same after the save.
+  PlayerPrefs::SetInt("shadows", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_EQ(PlayerPrefs::GetInt("shadows"), 1);
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), 250);
+  EXPECT_EQ(PlayerPrefs::KindOf("future"), PrefKind::Unknown);
+  ASSERT_TRUE(Files::ReadAllText(File() + ".bad", bad));
+  EXPECT_EQ(bad, original) << "a clean save does not touch the kept file";
+}
+
+TEST_F(PlayerPrefsTest, FileThatCannotBeReadGoesAsideBeforeASave) {
+  // A folder, a FIFO: something stands where the file should be and cannot be read as one.
+  for (bool fifo : {false, true}) {
+    std::error_code ec;
+    std::filesystem::remove_all(File(), ec);
+    std::filesystem::remove_all(File() + ".bad", ec);
+    if (fifo)
+      ASSERT_EQ(::mkfifo(File().c_str(), 0644), 0);
+    else
+      ASSERT_TRUE(Files::MakeDirs(File()) && Files::WriteAllTextAtomic(dir / "prefs.txt/inside", "i\tmoney\t900\n"));
+    Log::Clear();
+    EXPECT_FALSE(PlayerPrefs::Open(dir.path()));
+    EXPECT_TRUE(PlayerPrefs::Keys().empty());
+    PlayerPrefs::SetInt("money", 5);
+    ASSERT_TRUE(PlayerPrefs::Save());
+    EXPECT_TRUE(Log::Contains("prefs: " + File() + " did not read whole; the old file is kept as " + File() + ".bad"));
+    struct stat st;
+    ASSERT_EQ(::lstat((File() + ".bad").c_str(), &st), 0);
+    EXPECT_EQ(fifo ? S_ISFIFO(st.st_mode) : S_ISDIR(st.st_mode), true);
+    if (!fifo) {
+      EXPECT_TRUE(Files::Exists(dir / "prefs.txt.bad/inside"));
+    }
+    ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+    EXPECT_EQ(PlayerPrefs::GetInt("money"), 5);
+  }
+}
+
+TEST_F(PlayerPrefsTest, LinkedFileIsReadAndSavedAsAFileOfItsOwn) {
+  const std::string target = dir / "elsewhere.txt";
+  ASSERT_TRUE(Files::WriteAllTextAtomic(target, "i\tmoney\t7\n"));
+  ASSERT_EQ(::symlink(target.c_str(), File().c_str()), 0);
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), 7);
+  PlayerPrefs::SetInt("launches", 1);
+  ASSERT_TRUE(PlayerPrefs::Save());
+  struct stat st;
+  ASSERT_EQ(::lstat(File().c_str(), &st), 0);
+  EXPECT_TRUE(S_ISREG(st.st_mode));
+  ASSERT_EQ(::lstat((File() + ".bad").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  std::string kept;
+  ASSERT_TRUE(Files::ReadAllText(target, kept));
+  EXPECT_EQ(kept, "i\tmoney\t7\n") << "written through the link";
+  ASSERT_TRUE(PlayerPrefs::Open(dir.path()));
+  EXPECT_EQ(PlayerPrefs::GetInt("money"), 7);
+  EXPECT_EQ(PlayerPrefs::GetInt("launches"), 1);
 }
 
 TEST_F(PlayerPrefsTest, FailedSaveKeepsTheOldFileAndTriesAgain) {
