@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 
+#include "editing/MyBuilder.h"
 #include "editing/ObjectManager.h"
 #include "editing/Talk.h"
 #include "editing/Vehicle.h"
@@ -192,15 +193,6 @@ Chunk* AddDelCubes::FindChunk(const Vector2& origin) {
   return go ? go->GetComponent<Chunk>() : nullptr;
 }
 
-Chunk* AddDelCubes::ChunkFor(const Vector2& origin) {
-  if (!in_box_) return FindChunk(origin);
-  for (const BoxChunk& b : box_chunks_)
-    if (b.origin == origin) return b.chunk;
-  Chunk* c = FindChunk(origin);
-  box_chunks_.push_back({origin, c});
-  return c;
-}
-
 // ---- the player and filled cells ----------------------------------------------------------
 
 void AddDelCubes::LiftPlayerOutOf(int x0, int y0, int z0, int x1, int y1, int z1) {
@@ -273,10 +265,9 @@ void AddDelCubes::LiftPlayerOutOf(int x0, int y0, int z0, int x1, int y1, int z1
 
 // ---- the aim ------------------------------------------------------------------------------
 
-// Seam: the builder (MyBuilder and its edit_mode) is not in the game yet. Once it is, this
-// returns MyBuilder::instance->edit_mode, and every aimed block edit follows the pointer
-// and reaches five times farther while it is on.
-bool AddDelCubes::BuilderEditMode() const { return false; }
+// While the builder's edit mode is on, every aimed block edit follows the pointer and
+// reaches five times farther.
+bool AddDelCubes::BuilderEditMode() const { return MyBuilder::instance && MyBuilder::instance->edit_mode; }
 
 bool AddDelCubes::AimRay(bool edit_mode, Ray& ray, float& length) const {
   Camera* cam = Camera::main();
@@ -322,8 +313,11 @@ void AddDelCubes::Rebuild(Chunk* chunk) {
     chunk->RebuildMesh();
     return;
   }
-  if (std::find(box_touched_.begin(), box_touched_.end(), chunk) != box_touched_.end()) return;
-  box_touched_.push_back(chunk);
+  if (std::none_of(fill_.dirty.begin(), fill_.dirty.end(), [chunk](const Ref<Chunk>& d) { return d.get() == chunk; }))
+    fill_.dirty.push_back(chunk);
+  for (const Ref<Chunk>& t : fill_.touched)
+    if (t.get() == chunk) return;
+  fill_.touched.push_back(chunk);
   // The first write into a chunk is followed by the replay a rebuild would begin with, so
   // its grid matches the log from here on and the later cells read the codes they would
   // read with a rebuild after every cell.
@@ -331,6 +325,7 @@ void AddDelCubes::Rebuild(Chunk* chunk) {
 }
 
 void AddDelCubes::AddCube() {
+  FinishBoxFill();  // a fill still spreading over frames comes first
   RaycastHit hit;
   if (!Aim(hit)) return;
   GameCore* core = GameCore::instance;
@@ -359,48 +354,158 @@ void AddDelCubes::AddCube() {
 }
 
 void AddDelCubes::AddCube(int x, int y, int z) {
+  FinishBoxFill();  // a fill still spreading over frames comes first
   GameCore* core = GameCore::instance;
   if (!core) return;
   ChunkCell cc;
   if (!SplitCell(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)),
                  core->chunk_x_size, core->chunk_z_size, cc))
     return;
-  Chunk* chunk = ChunkFor(cc.origin);
+  Chunk* chunk = FindChunk(cc.origin);
   if (!chunk || !InGrid(*chunk, cc.cell)) return;
   uint8_t rot = chunk->GetBlocksRot(X(cc.cell), Y(cc.cell), Z(cc.cell));
   Apply(chunk, cc.cell, cc.origin, static_cast<uint8_t>(current_block), rot);
 }
 
-void AddDelCubes::BoxOfCubes(const Vector3& v1, const Vector3& v2, int num) {
+void AddDelCubes::BoxOfCubes(const Vector3& v1, const Vector3& v2, int num) { BeginBoxOfCubes(v1, v2, num, 0); }
+
+void AddDelCubes::BeginBoxOfCubes(const Vector3& v1, const Vector3& v2, int num, long long cells_per_frame) {
+  FinishBoxFill();
   current_block = num;
-  int x0 = Trunc(v1.x), x1 = Trunc(v2.x), y0 = Trunc(v1.y), y1 = Trunc(v2.y), z0 = Trunc(v1.z),
-      z1 = Trunc(v2.z);
-  if (x0 > x1) std::swap(x0, x1);
-  if (y0 > y1) std::swap(y0, y1);
-  if (z0 > z1) std::swap(z0, z1);
+  BoxFill& f = fill_;
+  f = BoxFill{};
+  f.num = num;
+  f.x0 = Trunc(v1.x), f.x1 = Trunc(v2.x), f.y0 = Trunc(v1.y), f.y1 = Trunc(v2.y), f.z0 = Trunc(v1.z),
+  f.z1 = Trunc(v2.z);
+  if (f.x0 > f.x1) std::swap(f.x0, f.x1);
+  if (f.y0 > f.y1) std::swap(f.y0, f.y1);
+  if (f.z0 > f.z1) std::swap(f.z0, f.z1);
   // Cells above and below the grid are skipped anyway; not walking them keeps a box with a
   // wild corner from running for minutes.
-  y0 = std::max(y0, 0);
-  y1 = std::min(y1, Chunk::GRID_HEIGHT - 1);
-  in_box_ = true;
-  box_chunks_.clear();
-  box_touched_.clear();
+  const int ylo = std::max(f.y0, 0), yhi = std::min(f.y1, Chunk::GRID_HEIGHT - 1);
   // Only cells of live chunks are ever filled, so the walk visits only the chunks that meet
   // the box, row by row: the cells and their order (y slowest, then z, x fastest) are those
   // of the whole box, without walking the empty miles between far-apart corners.
-  const std::vector<BoxRow> rows = BoxRows(x0, x1, z0, z1);
-  for (int y = y0; y <= y1; ++y)
-    for (const BoxRow& row : rows)
-      for (int z = row.z0; z <= row.z1; ++z)
-        for (const BoxSpan& span : row.spans)
-          for (int x = span.x0; x <= span.x1; ++x) AddCube(x, y, z);
+  long long per_layer = 0;
+  for (const BoxRow& row : BoxRows(f.x0, f.x1, f.z0, f.z1))
+    for (int z = row.z0; z <= row.z1; ++z)
+      for (const BoxSpan& span : row.spans) {
+        f.lines.push_back({z, span.x0, span.x1});
+        per_layer += static_cast<long long>(span.x1) - span.x0 + 1;
+      }
+  f.total = ylo <= yhi ? per_layer * (static_cast<long long>(yhi) - ylo + 1) : 0;
+  f.y = ylo;
+  f.x = f.lines.empty() ? 0 : f.lines[0].x0;
+  f.per_step = cells_per_frame > 0 ? cells_per_frame : f.total + 1;
+  f.running = true;
+  f.begun_frame = Time::frameCount;
+  // The box as walked: the lift afterwards looks at these rows only.
+  f.y0 = ylo;
+  f.y1 = yhi;
+  StepBoxFill(f.per_step);
+}
+
+void AddDelCubes::FinishBoxFill() {
+  if (fill_.running) StepBoxFill(fill_.total - fill_.done + 1);
+}
+
+void AddDelCubes::CancelBoxFill() {
+  fill_.running = false;
+  fill_.dirty.clear();
+  fill_.chunks.clear();
+  fill_.touched.clear();
+}
+
+void AddDelCubes::StepBoxFill(long long cells) {
+  BoxFill& f = fill_;
+  if (!f.running) return;
+  ++f.step;
+  in_box_ = true;
+  while (cells > 0 && f.done < f.total) {
+    const BoxLine& l = f.lines[f.line];
+    FillCell(f.x, f.y, l.z);
+    ++f.done;
+    --cells;
+    if (f.x < l.x1) {
+      ++f.x;
+      continue;
+    }
+    if (++f.line == f.lines.size()) {
+      f.line = 0;
+      ++f.y;
+    }
+    f.x = f.lines[f.line].x0;
+  }
   in_box_ = false;
+  if (f.done >= f.total) {
+    EndBoxFill();
+    return;
+  }
+  // A fill spread over frames shows how far it has come: the chunks it wrote this step are
+  // rebuilt now (each once more at the end).
+  std::vector<Ref<Chunk>> dirty;
+  dirty.swap(f.dirty);
+  for (const Ref<Chunk>& r : dirty)
+    if (Chunk* c = r.get()) c->RebuildMesh();
+}
+
+void AddDelCubes::FillCell(int x, int y, int z) {
+  GameCore* core = GameCore::instance;
+  if (!core) return;
+  ChunkCell cc;
+  if (!SplitCell(Vector3(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)), core->chunk_x_size,
+                 core->chunk_z_size, cc))
+    return;
+  const uint8_t block = static_cast<uint8_t>(fill_.num);
+  if (Chunk* chunk = FillChunkAt(cc.origin)) {
+    if (!InGrid(*chunk, cc.cell)) return;
+    Apply(chunk, cc.cell, cc.origin, block, chunk->GetBlocksRot(X(cc.cell), Y(cc.cell), Z(cc.cell)));
+    return;
+  }
+  // The chunk was live when the fill began and the streamer has dropped it since: the log
+  // still gets the cell, as a fill done all at once would have written it, and the chunk
+  // replays it when it comes back.
+  if (cc.cell.y < 0 || cc.cell.y >= static_cast<float>(Chunk::GRID_HEIGHT)) return;
+  DoChange(cc.cell, cc.origin, block, LoggedRot(cc.cell, cc.origin));
+}
+
+Chunk* AddDelCubes::FillChunkAt(const Vector2& origin) {
+  for (FillChunk& c : fill_.chunks) {
+    if (!(c.origin == origin)) continue;
+    if (Chunk* live = c.chunk.get()) return live;
+    // Gone: a new chunk may stand there now (looked up once per step).
+    if (c.looked == fill_.step) return nullptr;
+    c.looked = fill_.step;
+    c.chunk = FindChunk(origin);
+    return c.chunk.get();
+  }
+  fill_.chunks.push_back({origin, FindChunk(origin), fill_.step});
+  return fill_.chunks.back().chunk.get();
+}
+
+uint8_t AddDelCubes::LoggedRot(const Vector3& cell, const Vector2& origin) const {
+  uint8_t rot = 0;
+  changes.ForEachInChunk(origin, [&](const Change& c) {
+    if (SameCell(c.pos, cell)) rot = c.rot;
+  });
+  return rot;
+}
+
+void AddDelCubes::EndBoxFill() {
+  BoxFill& f = fill_;
+  f.running = false;
   // One rebuild per touched chunk gives the meshes a rebuild after every cell would.
-  std::vector<Chunk*> touched;
-  touched.swap(box_touched_);
-  box_chunks_.clear();
-  for (Chunk* c : touched) c->RebuildMesh();
-  if (!touched.empty()) LiftPlayerOutOf(x0, y0, z0, x1, y1, z1);
+  std::vector<Ref<Chunk>> touched;
+  touched.swap(f.touched);
+  f.chunks.clear();
+  f.dirty.clear();
+  bool any = false;
+  for (const Ref<Chunk>& r : touched)
+    if (Chunk* c = r.get()) {
+      c->RebuildMesh();
+      any = true;
+    }
+  if (any) LiftPlayerOutOf(f.x0, f.y0, f.z0, f.x1, f.y1, f.z1);
   if (auto* streamer = FindObjectOfType<ChunkManager>()) streamer->need_refresh = true;
 }
 
@@ -446,6 +551,7 @@ bool AddDelCubes::AimedCell(Chunk*& chunk, ChunkCell& cc) const {
 }
 
 void AddDelCubes::DelCube() {
+  FinishBoxFill();  // a fill still spreading over frames comes first
   Chunk* chunk = nullptr;
   ChunkCell cc;
   if (!AimedCell(chunk, cc)) return;
@@ -457,12 +563,14 @@ void AddDelCubes::DelCube() {
 }
 
 void AddDelCubes::RotateCube() {
+  FinishBoxFill();  // a fill still spreading over frames comes first
   Chunk* chunk = nullptr;
   ChunkCell cc;
   if (AimedCell(chunk, cc)) Turn(chunk, cc.cell, cc.origin);
 }
 
 void AddDelCubes::RotateCubeAt(int wx, int wy, int wz) {
+  FinishBoxFill();  // a fill still spreading over frames comes first
   GameCore* core = GameCore::instance;
   if (!core) return;
   ChunkCell cc;
@@ -501,6 +609,7 @@ bool AddDelCubes::CrosshairHit(RaycastHit& hit) const {
 Vehicle* AddDelCubes::CurrentCar() const { return current_car.get(); }
 
 void AddDelCubes::Update() {
+  if (fill_.running && fill_.begun_frame != Time::frameCount) StepBoxFill(fill_.per_step);
   // The vehicle went with the world while the player drove it: back on foot.
   if (in_car && !current_car) {
     in_car = false;

@@ -100,6 +100,20 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   // Only the live chunks that meet the box are walked, so far-apart corners cost no more
   // than the cells that can be filled. A player the box fills in is lifted out on top.
   void BoxOfCubes(const Vector3& v1, const Vector3& v2, int num);
+  // The same fill spread over frames: `cells_per_frame` cells now and as many in each later
+  // frame (0: all now). The result is exactly BoxOfCubes' at the moment of this call: the
+  // chunks that count are those live now, a chunk the streamer drops meanwhile still gets
+  // its entries in the log, and any other edit (or another fill) first finishes this one.
+  // NOTE: a fill still running is finished by FinishBoxFill, dropped by CancelBoxFill.
+  void BeginBoxOfCubes(const Vector3& v1, const Vector3& v2, int num, long long cells_per_frame);
+  bool BoxFillRunning() const { return fill_.running; }
+  // Cells of the running (or last) fill done so far, and in all.
+  long long BoxFillDone() const { return fill_.done; }
+  long long BoxFillTotal() const { return fill_.total; }
+  // Does the rest of a running fill now.
+  void FinishBoxFill();
+  // Drops a running fill where it stands (the world is being erased).
+  void CancelBoxFill();
   // Empties the aimed chunk cell, or the plant standing on it (the block stays). The cell
   // and its chunk both come from the world cell behind the aimed face.
   void DelCube();
@@ -142,8 +156,6 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   // capsule is clear of every solid cell, so nobody is left inside blocks to fall through
   // the world.
   void LiftPlayerOutOf(int x0, int y0, int z0, int x1, int y1, int z1);
-  // The chunk of an origin, through the box fill's cache while a box is being filled.
-  Chunk* ChunkFor(const Vector2& origin);
   void RegisterActions();
   // The cell in front of the aimed surface, unless it is too close to the player.
   bool PlaceCell(Vector3& cell) const;
@@ -164,15 +176,40 @@ class AddDelCubes : public BehaviourOf<AddDelCubes> {
   };
   std::vector<BoxRow> BoxRows(int x0, int x1, int z0, int z1) const;
 
-  // Box fill state: chunks found so far (nullptr: none at that origin) and those touched,
-  // in the order first touched.
-  struct BoxChunk {
-    Vector2 origin;
-    Chunk* chunk;
+  // The box fill in progress: its box, the x runs of one layer inside the chunks that were
+  // live at its start (in fill order), where it stands, the chunks found per origin and those
+  // touched, in the order first touched.
+  struct BoxLine {
+    int z, x0, x1;
   };
+  struct FillChunk {
+    Vector2 origin;
+    Ref<Chunk> chunk;
+    long long looked = -1;  // the step that last looked a missing chunk up
+  };
+  struct BoxFill {
+    bool running = false;
+    int num = 0;
+    int x0 = 0, y0 = 0, z0 = 0, x1 = 0, y1 = 0, z1 = 0;
+    std::vector<BoxLine> lines;
+    int y = 0;
+    size_t line = 0;
+    int x = 0;
+    long long done = 0, total = 0, per_step = 0, step = 0;
+    long long begun_frame = -1;  // the frame of the first step: its Update does no second one
+    std::vector<FillChunk> chunks;
+    std::vector<Ref<Chunk>> touched;
+    std::vector<Ref<Chunk>> dirty;  // written since the last step's rebuilds
+  };
+  // Does up to `cells` more cells of the running fill; the last one ends it.
+  void StepBoxFill(long long cells);
+  void FillCell(int x, int y, int z);
+  void EndBoxFill();
+  Chunk* FillChunkAt(const Vector2& origin);
+  // The rotation code the log gives a cell (0, the terrain's, without an entry).
+  uint8_t LoggedRot(const Vector3& cell, const Vector2& origin) const;
   bool in_box_ = false;
-  std::vector<BoxChunk> box_chunks_;
-  std::vector<Chunk*> box_touched_;
+  BoxFill fill_;
 };
 
 }  // namespace by

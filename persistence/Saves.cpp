@@ -237,6 +237,8 @@ void Saves::SaveData(const std::string& path) {
     Log::Write("no world is running: nothing saved");
     return;
   }
+  // A box fill still spreading over frames is part of the world the player sees as built.
+  if (auto* edits = gameObject()->GetComponent<AddDelCubes>()) edits->FinishBoxFill();
   // Both files' lines first, so nothing is written from a half-read world.
   const std::vector<std::string> world = WorldLines();
   const std::vector<std::string> objects = ObjectLines();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "editing/AddDelCubes.h"
+#include "editing/MyBuilder.h"
 #include "persistence/Saves.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
@@ -88,9 +89,10 @@ VoxelList ParseVoxelList(std::string_view text) {
 }
 
 BuilderBlock SnapBuilderBlock(const BuilderBlock& b) {
+  // The cubes-builder cube's own rule, applied once when the template is made.
   BuilderBlock s;
-  s.position = Vector3(Round(b.position.x), Round(b.position.y), Round(b.position.z)) + Vector3(0.0f);
-  s.name = b.name.substr(0, b.name.find(' '));
+  s.position = BuilderCube::SnapPosition(b.position);
+  s.name = BuilderCube::TrimName(b.name);
   return s;
 }
 

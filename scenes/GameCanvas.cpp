@@ -114,7 +114,7 @@ Image* BuildRunningPanel(GameObject* canvas) {
   auto* touch = area->AddComponent<TouchArea>();
   // Desktop: a click on the free area without a drag deletes (left) or adds (right).
   touch->mouse_left_click.push_back(Act("Game", "DelCube"));
-  touch->mouse_right_click.push_back(Act("Game", "AddCube"));
+  touch->mouse_right_click.push_back(Act("Inventory", "AddSelected"));
   Image* crosshair = kit::IconButton("Crosshair", p, {0.5f, 0.5f}, {0, 0}, 48, "crosshair", {1, 1, 1, 0.9f});
   crosshair->raycastTarget = false;
 
@@ -141,7 +141,8 @@ Image* BuildRunningPanel(GameObject* canvas) {
   // Building at the crosshair: a row at the top right, clear of both thumbs.
   GameObject* build = kit::Element("pnl_build", p, {1, 1}, {-kEdge, -kEdge}, {328, 100});
   auto* add = kit::IconButton("btn_add", build, {0, 0.5f}, {0, 0}, 100, "btn_add");
-  add->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "AddCube"));
+  // The selected block, or the selected object when an object of the bar was tapped last.
+  add->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Inventory", "AddSelected"));
   auto* del = kit::IconButton("btn_delete", build, {0.5f, 0.5f}, {0, 0}, 100, "btn_delete");
   del->gameObject()->AddComponent<Button>()->onClick.push_back(Act("Game", "DelCube"));
   auto* rot = kit::IconButton("btn_rotate", build, {1, 0.5f}, {0, 0}, 100, "btn_rotate");
@@ -209,7 +210,7 @@ Text* BuildMessagePanel(GameObject* canvas) {
 
 }  // namespace
 
-Image* BuildGameCanvas(Light* light) {
+Image* BuildGameCanvas(Light* light, const std::string& uvtable) {
   GameObject* canvas = CreateCanvasObject();
   // Thumb-sized controls on a small, dense phone: the canvas grows past the reference fit.
   Canvas* c = canvas->GetComponent<Canvas>();
@@ -224,11 +225,10 @@ Image* BuildGameCanvas(Light* light) {
 
   GameObject* inv = kit::Panel("pnl_inventory", canvas, {0.05f, 0.07f, 0.1f, 0.85f});
   kit::Label("txt_inventory", inv, {0.5f, 1}, {0, -kEdge}, {600, 84}, "Inventory", 44);
-  kit::TextButton("btn_inventory_back", inv, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Back",
-                  Act("Canvas", "SetPrevPanel"), kit::kButtonAltColor, 26);
-  GameObject* bar_home = kit::Element("inventory_bar_home", canvas, {0.5f, 0}, {0, 10}, {760, 120});
-  GameObject* bar_inv = kit::Element("inventory_bar_inv", inv, {0.5f, 0}, {0, 10}, {760, 120});
-  GameObject* bar = kit::Stretch("pnl_inventory_bar", bar_home);
+  // The bar goes back to the running panel with the player.
+  auto* inv_back = kit::TextButton("btn_inventory_back", inv, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Back",
+                                   Act("Canvas", "SetInventoryBarTransform", "0"), kit::kButtonAltColor, 26);
+  inv_back->onClick.push_back(Act("Canvas", "SetPrevPanel"));
 
   // Under the top row's Menu button, out of the way of every control.
   auto* fps = kit::Label("txt_fps", canvas, {0, 1}, {kEdge + 8, -kEdge - 92}, {120, 36}, "", 22,
@@ -242,8 +242,7 @@ Image* BuildGameCanvas(Light* light) {
     Transform* t = canvas->transform.Find(n);
     if (t) ui->panels.push_back(t->gameObject());
   }
-  ui->inventory_bar = bar;
-  ui->inventory_bar_parents = {bar_home, bar_inv};
+  BuildInventory(canvas, canvas->transform.Find("pnl_running")->gameObject(), inv, ui, uvtable);
   (void)options;
   return crosshair;
 }

@@ -2,6 +2,7 @@
 // the main camera, the sun, the chunk and message templates, and the canvas with its panels.
 // Every scene value lives here, in one place.
 #include "editing/AddDelCubes.h"
+#include "editing/MyBuilder.h"
 #include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
 #include "persistence/Saves.h"
@@ -124,6 +125,39 @@ GameObject* BuildMessageTemplate() {
   return m;
 }
 
+// The builder's marker: a translucent cube a little larger than a cell, drawn without
+// light. No collider: the aim of the second marker passes through the first.
+GameObject* BuildAimMarkerTemplate() {
+  GameObject* m = RT().CreateTemplate("aim_cube");
+  m->transform.localScale = Vector3(1.04f);
+  m->AddComponent<MeshFilter>()->mesh = kit::CubeMesh();
+  auto* r = m->AddComponent<MeshRenderer>();
+  r->material = MakeMaterial(MaterialKind::Translucent, nullptr, {1.0f, 0.75f, 0.2f, 0.45f});
+  r->material->lit = false;
+  r->castShadows = false;
+  r->receiveShadows = false;
+  m->AddComponent<AimCube>();
+  return m;
+}
+
+// The outline of the marked box: twelve thin edges and faint faces, laid out by the builder.
+GameObject* BuildBoxOutline() {
+  GameObject* o = RT().CreateObject("box_outline");
+  auto part = [o](const std::string& name, Vector4 color) {
+    GameObject* g = RT().CreateObject(name, o);
+    g->AddComponent<MeshFilter>()->mesh = kit::CubeMesh();
+    auto* r = g->AddComponent<MeshRenderer>();
+    r->material = MakeMaterial(MaterialKind::Translucent, nullptr, color);
+    r->material->lit = false;
+    r->castShadows = false;
+    r->receiveShadows = false;
+  };
+  for (int i = 0; i < 12; ++i) part("box_edge" + std::to_string(i), {1.0f, 0.85f, 0.3f, 0.8f});
+  part("box_faces", {1.0f, 0.85f, 0.3f, 0.12f});
+  o->SetActive(false);
+  return o;
+}
+
 }  // namespace
 
 void BuildGameScene() {
@@ -202,7 +236,20 @@ void BuildGameScene() {
   AddStructures(game);
   auto* saves = game->AddComponent<Saves>();
 
-  edits->img_crosshair = BuildGameCanvas(light);
+
+  // The builder starts before the canvas: the bar's slots feed its quick slots on their own
+  // first frames.
+  GameObject* builder_go = RT().CreateObject("Builder");
+  auto* builder = builder_go->AddComponent<MyBuilder>();
+  builder->ray_length = 8.0f;
+  builder->aim_cube = BuildAimMarkerTemplate();
+  builder->box_outline = BuildBoxOutline();
+  // The inventory's block icons are cut from the block atlas.
+  core->inventory_material = MakeMaterial(MaterialKind::AlphaCut, kit::AtlasTexture());
+
+  edits->img_crosshair = BuildGameCanvas(light, core->uvfile.text);
+  builder->img_crosshair = edits->img_crosshair;
+  BuildBuilderControls(RT().Find("pnl_running"), builder);
   // A push of one physics step: 1000 x 0.02 s moves a crate of 8 at 2.5 units per second.
   edits->force = 1000.0f;
   edits->btn_push = RT().Find("btn_push");

@@ -5,6 +5,10 @@
 #include "editing/ObjectDump.h"
 #include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
+#include "editing/BuilderDump.h"
+#include "inventory/InventoryDump.h"
+#include "editing/MyBuilder.h"
+#include "inventory/InventoryManager.h"
 #include "persistence/SavesDump.h"
 #include "platform/runtime/DumpSections.h"
 #include "platform/runtime/Runtime.h"
@@ -34,6 +38,8 @@ void RegisterScenes() {
   RegisterDumpSection("aim_cursor", DumpAimCursor);
   RegisterDumpSection("saves", DumpSaves);
   RegisterDumpSection("structures", DumpStructures);
+  RegisterDumpSection("builder", DumpBuilder);
+  RegisterDumpSection("inventory", DumpInventory);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
 }
@@ -48,6 +54,8 @@ void ResetGameStatics() {
   Chunk::on_meshes_built = nullptr;
   AddDelCubes::instance = nullptr;
   ObjectManager::instance = nullptr;
+  MyBuilder::instance = nullptr;
+  InventoryManager::instance = nullptr;
   SingleBlocks::instance = nullptr;
   MyInput::instance = nullptr;
   TouchArea::instance = nullptr;

@@ -19,7 +19,15 @@ class GameCore;
 void SetGameWorldValues(GameCore* core);
 class Image;
 // Builds the canvas; returns the crosshair the aim goes through.
-Image* BuildGameCanvas(Light* light);
+Image* BuildGameCanvas(Light* light, const std::string& uvtable);
+class GameObject;
+class ManageUI;
+class MyBuilder;
+// The inventory bar, the block and object grids and the drag anchor (the canvas' last child).
+void BuildInventory(GameObject* canvas, GameObject* running, GameObject* inventory, ManageUI* ui,
+                    const std::string& uvtable);
+// The builder's touch controls, box size and fill progress on the running panel.
+void BuildBuilderControls(GameObject* running, MyBuilder* b);
 // Every process-wide value the game keeps, back to what a fresh launch has (tests, between
 // cases). A runtime reset removes objects without their destroy hooks, so the instances
 // are cleared here too. A subsystem that adds a static resets it here.

@@ -24,6 +24,13 @@ void ManageUI::Awake() {
   });
   // The whole argument is the message, blanks and commas included.
   RegisterAction("SetMessage", [this](const std::string& a) { SetMessage(a); });
+  RegisterAction("SetInventoryBarTransform", [this](const std::string& arg) {
+    ActionArgs a(arg, "parent index");
+    a.Count(1);
+    const int i = a.Int(0);
+    if (i < 0 || i >= static_cast<int>(inventory_bar_parents.size())) a.Fail("no bar parent " + a.Word(0));
+    SetInventoryBarTransform(i);
+  });
   // Every panel manager comes up on the title panel alone, the first of a run and those of
   // later loads of the scene alike (after the settings are reset, or back from another
   // scene): otherwise every panel the scene holds would show at once.

@@ -71,7 +71,10 @@ void GameCore::Update() {
 }
 
 void GameCore::EraseWorld() {
-  if (auto* edits = gameObject()->GetComponent<AddDelCubes>()) edits->changes.clear();
+  if (auto* edits = gameObject()->GetComponent<AddDelCubes>()) {
+    edits->CancelBoxFill();
+    edits->changes.clear();
+  }
   // At once, so the mode's next steps and the streamer's next frame see no old world.
   for (GameObject* c : RT().FindGameObjectsWithTag("Chunk")) DestroyImmediate(c);
   for (GameObject* n : RT().FindGameObjectsWithTag("NPC")) DestroyImmediate(n);

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "editing/AddDelCubes.h"
+#include "editing/MyBuilder.h"
 #include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
+#include "inventory/InventoryManager.h"
 #include "persistence/Structures.h"
 #include "platform/Engine.h"
 #include "platform/audio/AudioService.h"
