@@ -74,6 +74,7 @@ void GameCore::EraseWorld() {
   if (auto* edits = gameObject()->GetComponent<AddDelCubes>()) {
     edits->CancelBoxFill();
     edits->changes.clear();
+    edits->history.Clear();
   }
   // At once, so the mode's next steps and the streamer's next frame see no old world.
   for (GameObject* c : RT().FindGameObjectsWithTag("Chunk")) DestroyImmediate(c);
