@@ -112,6 +112,14 @@ void AddDelCubes::RegisterActions() {
   };
   RegisterAction("AddItem", place(&AddDelCubes::AddItem, this));
   RegisterAction("AddItemNPC", place(&AddDelCubes::AddItemNPC, this));
+  RegisterAction("Undo", [this](const std::string& a) {
+    ActionArgs::None(a);
+    Undo();
+  });
+  RegisterAction("Redo", [this](const std::string& a) {
+    ActionArgs::None(a);
+    Redo();
+  });
   RegisterAction("AddCube", [this](const std::string& a) {
     ActionArgs::None(a);
     AddCube();
@@ -298,6 +306,9 @@ bool AddDelCubes::Aim(RaycastHit& hit) const {
 // ---- the edits ----------------------------------------------------------------------------
 
 void AddDelCubes::Apply(Chunk* chunk, const Vector3& cell, const Vector2& origin, uint8_t block, uint8_t rot) {
+  history.Add(CellEdit{cell, origin, chunk->GetBlocks(X(cell), Y(cell), Z(cell)),
+                       chunk->GetBlocksRot(X(cell), Y(cell), Z(cell)), block, rot});
+  if (!fill_.running) history.Commit();
   DoChange(cell, origin, block, rot);
   chunk->SetBlocks(X(cell), Y(cell), Z(cell), block);
   Rebuild(chunk);
@@ -411,6 +422,7 @@ void AddDelCubes::FinishBoxFill() {
 
 void AddDelCubes::CancelBoxFill() {
   fill_.running = false;
+  history.Commit();  // what the fill wrote before it stopped is one step
   fill_.dirty.clear();
   fill_.chunks.clear();
   fill_.touched.clear();
@@ -494,6 +506,7 @@ uint8_t AddDelCubes::LoggedRot(const Vector3& cell, const Vector2& origin) const
 void AddDelCubes::EndBoxFill() {
   BoxFill& f = fill_;
   f.running = false;
+  history.Commit();  // the whole fill is one step
   // One rebuild per touched chunk gives the meshes a rebuild after every cell would.
   std::vector<Ref<Chunk>> touched;
   touched.swap(f.touched);
@@ -582,8 +595,12 @@ void AddDelCubes::RotateCubeAt(int wx, int wy, int wz) {
 
 void AddDelCubes::Turn(Chunk* chunk, const Vector3& cell, const Vector2& origin) {
   int x = X(cell), y = Y(cell), z = Z(cell);
+  const uint8_t old_rot = chunk->GetBlocksRot(x, y, z);
   chunk->BlockRotate(x, y, z);
-  DoChange(cell, origin, chunk->GetBlocks(x, y, z), chunk->GetBlocksRot(x, y, z));
+  const uint8_t block = chunk->GetBlocks(x, y, z), rot = chunk->GetBlocksRot(x, y, z);
+  history.Add(CellEdit{cell, origin, block, old_rot, block, rot});
+  history.Commit();
+  DoChange(cell, origin, block, rot);
   chunk->RebuildMesh();
 }
 
@@ -609,6 +626,10 @@ bool AddDelCubes::CrosshairHit(RaycastHit& hit) const {
 Vehicle* AddDelCubes::CurrentCar() const { return current_car.get(); }
 
 void AddDelCubes::Update() {
+  if (Input::GetKey(KeyCode::LeftControl) || Input::GetKey(KeyCode::RightControl)) {
+    if (Input::GetKeyDown(KeyCode::Z)) Undo();
+    if (Input::GetKeyDown(KeyCode::Y)) Redo();
+  }
   if (fill_.running && fill_.begun_frame != Time::frameCount) StepBoxFill(fill_.per_step);
   // The vehicle went with the world while the player drove it: back on foot.
   if (in_car && !current_car) {
@@ -715,14 +736,67 @@ void AddDelCubes::AddItem(int number) {
   Vector3 cell;
   ObjectManager* om = ObjectManager::instance;
   if (!om || !PlaceCell(cell)) return;
-  om->Spawn(number, cell + Vector3(0.5f, 0.0f, 0.5f), QuaternionIdentity(), true);
+  NotePlaced(number, om->Spawn(number, cell + Vector3(0.5f, 0.0f, 0.5f), QuaternionIdentity(), true));
 }
 
 void AddDelCubes::AddItemNPC(int number) {
   Vector3 cell;
   ObjectManager* om = ObjectManager::instance;
   if (!om || !PlaceCell(cell)) return;
-  om->Spawn(number, cell, QuaternionIdentity(), true);
+  NotePlaced(number, om->Spawn(number, cell, QuaternionIdentity(), true));
+}
+
+void AddDelCubes::NotePlaced(int number, GameObject* placed) {
+  if (!placed) return;
+  history.Add(PlacedObject{number, placed->transform.position(), placed->transform.rotation(), placed});
+  history.Commit();
+}
+
+// ---- undo and redo ----------------------------------------------------------------------
+
+void AddDelCubes::Undo() {
+  FinishBoxFill();
+  if (EditStep* s = history.Undo()) ReplayStep(*s, true);
+}
+
+void AddDelCubes::Redo() {
+  FinishBoxFill();
+  if (EditStep* s = history.Redo()) ReplayStep(*s, false);
+}
+
+void AddDelCubes::ReplayStep(EditStep& step, bool undo) {
+  std::vector<Chunk*> touched;
+  auto write = [&](const CellEdit& e) {
+    const uint8_t block = undo ? e.old_block : e.new_block, rot = undo ? e.old_rot : e.new_rot;
+    DoChange(e.pos, e.chunk, block, rot);
+    // A chunk that is not loaded replays the log when it comes back.
+    Chunk* c = FindChunk(e.chunk);
+    if (!c || !InGrid(*c, e.pos)) return;
+    c->SetBlocks(X(e.pos), Y(e.pos), Z(e.pos), block);
+    c->SetBlocksRot(X(e.pos), Y(e.pos), Z(e.pos), rot);
+    if (std::find(touched.begin(), touched.end(), c) == touched.end()) touched.push_back(c);
+  };
+  if (undo)
+    for (auto it = step.cells.rbegin(); it != step.cells.rend(); ++it) write(*it);
+  else
+    for (const CellEdit& e : step.cells) write(e);
+  for (Chunk* c : touched) c->RebuildMesh();
+  ObjectManager* om = ObjectManager::instance;
+  for (PlacedObject& o : step.objects) {
+    if (undo) {
+      if (GameObject* g = o.live.get()) Destroy(g);
+      o.live = nullptr;
+    } else if (om) {
+      o.live = om->Spawn(o.number, o.position, o.rotation, false);
+    }
+  }
+  if (!undo && !touched.empty()) {
+    // A redone fill may fill the player in, as the fill did.
+    for (const CellEdit& e : step.cells) {
+      const int x = X(e.pos) + static_cast<int>(e.chunk.x), y = Y(e.pos), z = Z(e.pos) + static_cast<int>(e.chunk.y);
+      if (e.new_block != 0) LiftPlayerOutOf(x, y, z, x, y, z);
+    }
+  }
 }
 
 }  // namespace by

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "editing/ChangeLog.h"
+#include "editing/EditHistory.h"
 #include "platform/physics/Physics.h"
 #include "platform/runtime/Object.h"
 #include "world/GameCore.h"
@@ -49,7 +50,10 @@ class AddDelCubes : public BehaviourOf<AddDelCubes>, public EditLog {
   void ClearEdits() override {
     CancelBoxFill();
     changes.clear();
+    history.Clear();
   }
+  // The player's edits, box fills and placements that Undo and Redo walk.
+  EditHistory history;
 
   // Sets `instance` and registers the named actions "AddCube", "AddCubeAt" ("x y z"),
   // "DelCube", "RotateCube", "SetCurrentBlock" (block id or block name) and "BoxOfCubes"
@@ -87,6 +91,13 @@ class AddDelCubes : public BehaviourOf<AddDelCubes>, public EditLog {
   void AddItemNPC(int number);
   // The vehicle entered last (kept after leaving), or nullptr.
   Vehicle* CurrentCar() const;
+
+  // Takes back the newest step (an edit, a whole box fill or a placement), or does the
+  // newest taken-back step again. Each restored cell is recorded in the change log as an
+  // edit; a placed object is removed or placed again. A fill still running finishes first.
+  // Nothing to undo or redo: nothing happens. Actions "Undo" and "Redo"; Ctrl+Z, Ctrl+Y.
+  void Undo();
+  void Redo();
 
   // Records one edit: the first earlier entry of the same cell goes, the new one is
   // appended. NOTE: changes only the log; the caller writes the grid and rebuilds.
@@ -157,6 +168,9 @@ class AddDelCubes : public BehaviourOf<AddDelCubes>, public EditLog {
   // Steps the cell's rotation code, records the cell and rebuilds its chunk.
   void Turn(Chunk* chunk, const Vector3& cell, const Vector2& origin);
   void Rebuild(Chunk* chunk);
+  // Writes a step's cells back (`undo`: their "before", newest first) or again (their
+  // "after", oldest first), and removes or places its objects.
+  void ReplayStep(EditStep& step, bool undo);
   // After cells of the box (x0..x1, y0..y1, z0..z1) were filled: when a solid one of them
   // is inside the player's capsule, lifts the player to the first height above where the
   // capsule is clear of every solid cell, so nobody is left inside blocks to fall through
@@ -165,6 +179,8 @@ class AddDelCubes : public BehaviourOf<AddDelCubes>, public EditLog {
   void RegisterActions();
   // The cell in front of the aimed surface, unless it is too close to the player.
   bool PlaceCell(Vector3& cell) const;
+  // A placed object becomes one undo step.
+  void NotePlaced(int number, GameObject* placed);
   // Back on foot: controller centre as standing, a hop, the leave button gone.
   void OnFoot();
 

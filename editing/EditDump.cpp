@@ -19,6 +19,8 @@ void DumpEdits(JsonWriter& j) {
   j.Key("current_block").Int(edits->current_block);
   // Acting on objects: driving, and the values of the aimed object actions.
   j.Key("edits").BeginObject();
+  j.Key("undo_steps").Int(static_cast<long long>(edits->history.UndoSteps()));
+  j.Key("redo_steps").Int(static_cast<long long>(edits->history.RedoSteps()));
   j.Key("in_car").Bool(edits->in_car);
   if (const Vehicle* car = edits->CurrentCar()) j.Key("current_car").String(car->gameObject()->name);
   j.Key("ray_length").Number(edits->ray_length);

@@ -4,6 +4,7 @@
 
 #include "editing/AddDelCubes.h"
 #include "editing/ObjectManager.h"
+#include "platform/runtime/ActionArgs.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/NumberText.h"
@@ -231,7 +232,40 @@ void Saves::ShowNotSaved(bool kept) {
   }
 }
 
-void Saves::SaveData(const std::string& path) {
+void Saves::Awake() {
+  RegisterAction("SetAutosaveInterval", [this](const std::string& arg) {
+    ActionArgs a(arg, "SECONDS");
+    a.Count(1);
+    const float secs = a.Float(0);
+    if (!(secs >= 0.0f)) a.Fail("the interval is 0 or more seconds");
+    autosave_interval_secs = secs;
+  });
+}
+
+void Saves::Update() {
+  if (GlobalVars::gamestate != GlobalVars::GAME_RUNNING) {
+    since_save_ = 0.0f;
+    return;
+  }
+  since_save_ += Time::unscaledDeltaTime;
+  if (autosave_interval_secs > 0.0f && since_save_ >= autosave_interval_secs) Autosave();
+}
+
+void Saves::OnApplicationPause(bool paused) {
+  if (paused) Autosave();
+}
+
+void Saves::OnApplicationQuit() { Autosave(); }
+
+void Saves::Autosave() {
+  since_save_ = 0.0f;
+  if (GlobalVars::gamestate != GlobalVars::GAME_RUNNING || !GameCore::instance) return;
+  ++autosaves_;
+  SaveData(Paths::PersistentDataPath(), true);
+}
+
+void Saves::SaveData(const std::string& path, bool quiet) {
+  since_save_ = 0.0f;
   GameCore* core = GameCore::instance;
   if (GlobalVars::gamestate != GlobalVars::GAME_RUNNING || !core) {
     Log::Write("no world is running: nothing saved");
@@ -266,7 +300,10 @@ void Saves::SaveData(const std::string& path) {
     EnableLoadButtons(Files::Exists(world_file));
     return;
   }
-  core->ShowMessage("world data saved");
+  if (quiet)
+    Log::Write("world autosaved");
+  else
+    core->ShowMessage("world data saved");
   EnableLoadButtons(true);
 }
 

@@ -89,8 +89,25 @@ class Saves : public BehaviourOf<Saves>, public WorldFiles {
   static constexpr const char* kWorldFile = "/obdata.txt";
   static constexpr const char* kObjectsFile = "/npcdata.txt";
 
+  // The running world is saved to the persistent data folder on its own: when the app goes
+  // to the background, every autosave_interval_secs of running (unscaled time), and on
+  // quit, through the same atomic save with its ".bak". An autosave that works shows no
+  // message; one that fails shows the save's error as any save does.
+  float autosave_interval_secs = 180.0f;
+
+  // Registers "SetAutosaveInterval SECONDS" (0 or more; 0: no timed autosave).
+  void Awake() override;
   // The load buttons become interactable iff the persistent data folder holds a world file.
   void Start() override;
+  void Update() override;
+  void OnApplicationPause(bool paused) override;
+  void OnApplicationQuit() override;
+  // Saves the running world to the persistent data folder, quietly; nothing while no world
+  // runs.
+  void Autosave();
+  // Seconds of running since the last save (for the dump).
+  float SinceSave() const { return since_save_; }
+  int Autosaves() const { return autosaves_; }
 
   // Writes the running world into `path` + kWorldFile and `path` + kObjectsFile (the folder
   // must exist). Each file that is already there is first kept as "<file>.bak", so the
@@ -99,7 +116,7 @@ class Saves : public BehaviourOf<Saves>, public WorldFiles {
   // leaves both old files as they were; a failed objects file logs and shows "write
   // characters error" and puts the previous world file back, so the old pair stays together.
   // NOTE: with no world running nothing is written (an empty world never replaces a save).
-  void SaveData(const std::string& path);
+  void SaveData(const std::string& path, bool quiet = false);
   // Reads both files of the persistent data folder into the freshly erased world: settings,
   // pose and changes, then objects. A failure logs and shows "load error" (or "objects load
   // error"), keeps what was applied before the bad line and copies the failing file aside as
@@ -133,6 +150,8 @@ class Saves : public BehaviourOf<Saves>, public WorldFiles {
   // previous save is still there.
   void ShowNotSaved(bool kept);
 
+  float since_save_ = 0.0f;
+  int autosaves_ = 0;
   // Objects of the last ReadNPCsFromArray that the objects limit refused.
   int refused_ = 0;
 };

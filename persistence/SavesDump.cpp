@@ -29,6 +29,8 @@ void DumpSaves(JsonWriter& j) {
       j.Key(name).Bool(Files::Exists(folder + "/" + name));
     }
   j.EndObject();
+  j.Key("autosaves").Int(saves->Autosaves());
+  j.Key("autosave_interval").Real(saves->autosave_interval_secs);
   j.EndObject();
 }
 

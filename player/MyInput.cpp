@@ -2,6 +2,7 @@
 
 #include "platform/input/Input.h"
 #include "platform/runtime/ActionArgs.h"
+#include "platform/runtime/Time.h"
 #include "platform/store/PlayerPrefs.h"
 #include "player/FPController.h"
 
@@ -78,7 +79,8 @@ SteeringButtonsHeld MyInput::ButtonsHeld() const {
 
 bool MyInput::RunToggled() const {
   const SteeringButtonToggle* run = b_run.get();
-  return run && run->is_pressed;
+  // Desktop: Left Shift held runs, as the run toggle does.
+  return (run && run->is_pressed) || Input::GetKey(KeyCode::LeftShift);
 }
 
 void MyInput::Update() {
@@ -90,6 +92,15 @@ void MyInput::Update() {
   k.a = Input::GetKey(KeyCode::A);
   k.r = Input::GetKey(KeyCode::R);
   k.f = Input::GetKey(KeyCode::F);
+  // Desktop: Space pressed twice within kDoubleTapSecs toggles fly mode, as its button does.
+  if (Input::GetKeyDown(KeyCode::Space)) {
+    if (Time::unscaledTime - last_space_down_ <= kDoubleTapSecs) {
+      ToogleFlyMode();
+      last_space_down_ = -1e9;
+    } else {
+      last_space_down_ = Time::unscaledTime;
+    }
+  }
   const SteeringValues s = ResolveSteering(ButtonsHeld(), k, side_modifier);
   my_steering_h = s.h;
   my_steering_v = s.v;

@@ -52,11 +52,13 @@ class MyInput : public BehaviourOf<MyInput> {
 
   // What the buttons report this frame (an unset button counts as released).
   SteeringButtonsHeld ButtonsHeld() const;
-  // Whether the run toggle is on.
+  static constexpr double kDoubleTapSecs = 0.35;
+  // Whether the run toggle is on (or, on desktop, Left Shift is held).
   bool RunToggled() const;
 
  private:
   void ShowFlyButtons(bool flying);
+  double last_space_down_ = -1e9;
 };
 
 }  // namespace by

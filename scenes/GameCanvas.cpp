@@ -298,6 +298,11 @@ Image* BuildGameCanvas(Light* light, const std::string& uvtable, SoundManager* s
   auto* inv_back = kit::TextButton("btn_inventory_back", inv, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Back",
                                    Act("Canvas", "SetInventoryBarTransform", "0"), kit::kButtonAltColor, 26);
   inv_back->onClick.push_back(Act("Canvas", "SetPrevPanel"));
+  // Undo and redo of the player's edits, fills and placements, beside the building tools.
+  kit::TextButton("btn_redo", inv, {1, 1}, {-kEdge, -kEdge}, {110, 84}, "Redo", Act("Game", "Redo"),
+                  kit::kButtonAltColor, 26);
+  kit::TextButton("btn_undo", inv, {1, 1}, {-kEdge - 122, -kEdge}, {110, 84}, "Undo", Act("Game", "Undo"),
+                  kit::kButtonAltColor, 26);
 
   // Under the top row's Menu button, out of the way of every control.
   auto* fps = kit::Label("txt_fps", canvas, {0, 1}, {kEdge + 8, -kEdge - 92}, {120, 36}, "", 22,

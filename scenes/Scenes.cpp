@@ -8,6 +8,8 @@
 #include "editing/ObjectDump.h"
 #include "editing/ObjectManager.h"
 #include "editing/SingleBlocks.h"
+#include "editing/BuilderDump.h"
+#include "editing/MyBuilder.h"
 #include "inventory/InventoryDump.h"
 #include "inventory/InventoryManager.h"
 #include "meta/Challenge.h"

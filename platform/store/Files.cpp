@@ -260,6 +260,9 @@ bool Files::KeepCopy(const std::string& from, const std::string& to, std::string
     ::unlink(tmp.c_str());
     return Fail(err, to, "cannot replace the file", e);
   }
+  // When `to` was already a link to `from` (kept before, and `from` not written since), the
+  // rename does nothing and the temporary name is still there.
+  ::unlink(tmp.c_str());
   int error = 0;
   if (!SyncFolder(folder, error)) return Fail(err, to, "written, but the folder flush failed", error);
   return true;

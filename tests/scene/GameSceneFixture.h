@@ -25,6 +25,7 @@
 #include "platform/render/RenderBackend.h"
 #include "platform/render/RenderService.h"
 #include "platform/render/Screen.h"
+#include "platform/render/RenderService.h"
 #include "platform/render/Window.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"

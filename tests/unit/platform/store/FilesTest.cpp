@@ -233,6 +233,12 @@ TEST_F(FilesTest, KeptCopyStaysTheOldGenerationWhenTheFileIsWrittenAgain) {
   EXPECT_FALSE(Files::KeepCopy(dir / "missing.txt", bak));
   EXPECT_EQ(Read(bak), "first");
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"world.txt", "world.txt.bak"}));
+  // Kept twice with no write between (a save that failed, then another): the backup is
+  // already the same file, and still no temporary file is left.
+  ASSERT_TRUE(Files::KeepCopy(f, bak));
+  ASSERT_TRUE(Files::KeepCopy(f, bak));
+  EXPECT_EQ(Read(bak), "second");
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"world.txt", "world.txt.bak"}));
 }
 
 TEST_F(FilesTest, DataDirReplacesBothFolders) {

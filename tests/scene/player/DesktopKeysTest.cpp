@@ -1,0 +1,52 @@
+// The desktop keys on the real game scene: Space twice in quick succession toggles fly mode
+// (twice again toggles it back), two presses far apart do not, and Left Shift held runs.
+#include <gtest/gtest.h>
+
+#include "tests/scene/GameSceneFixture.h"
+
+using namespace by;
+using namespace by::test;
+
+namespace {
+
+class DesktopKeysTest : public GameSceneTest {
+ protected:
+  void SetUp() override {
+    GameSceneTest::SetUp();
+    StartFlatWorld();
+    ui->SetPanel("pnl_running");
+    Frames(2);
+    in = MyInput::instance;
+    ASSERT_NE(in, nullptr);
+  }
+  // Space down for one frame, then up for `gap` frames.
+  void TapSpace(int gap) {
+    Input::InjectKey(KeyCode::Space, true);
+    Frame();
+    Input::InjectKey(KeyCode::Space, false);
+    Frames(gap);
+  }
+  MyInput* in = nullptr;
+};
+
+TEST_F(DesktopKeysTest, DoubleSpaceTogglesFlyAndShiftRuns) {
+  TapSpace(30);  // half a second: too slow for a double tap
+  TapSpace(30);
+  EXPECT_FALSE(in->fly_mode);
+  TapSpace(5);  // a quick pair
+  TapSpace(5);
+  EXPECT_TRUE(in->fly_mode);
+  TapSpace(5);
+  TapSpace(5);
+  EXPECT_FALSE(in->fly_mode);
+
+  EXPECT_FALSE(in->RunToggled());
+  Input::InjectKey(KeyCode::LeftShift, true);
+  Frame();
+  EXPECT_TRUE(in->RunToggled());
+  Input::InjectKey(KeyCode::LeftShift, false);
+  Frame();
+  EXPECT_FALSE(in->RunToggled());
+}
+
+}  // namespace
