@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
                                  m->colors.capacity() * sizeof(Vector4) +
                                  (m->hasDrawSubset() ? m->DrawTriangles().capacity() * sizeof(int) : 0));
     };
-    TriangleGridShape shape(*t->main_mesh);
+    TriangleGridShape shape(std::shared_ptr<const Mesh>(t->main_mesh));
     const double bytes = static_cast<double>(t->GridBytes()) + mesh_bytes(t->main_mesh) + mesh_bytes(t->water_mesh) +
                          mesh_bytes(t->plant_mesh) + static_cast<double>(t->border_quads.capacity() * sizeof(BorderQuad)) +
                          static_cast<double>(shape.MemoryBytes());

@@ -13,22 +13,80 @@ TriangleGridShape::TriangleGridShape() {
   m_collisionMargin = 0;
 }
 
-void TriangleGridShape::Build(const Mesh& mesh) {
-  verts_.assign(mesh.vertices.begin(), mesh.vertices.end());
-  const int nv = static_cast<int>(verts_.size());
-  const size_t ni = mesh.triangles.size() / 3 * 3;
-  tris_.resize(ni);
+namespace {
+// Copies the triangles whose three indices are below nv (out = room for all of them);
+// returns how many indices were kept.
+size_t KeepValid(const int* in, size_t ni, size_t nv, int32_t* out) {
   size_t kept = 0;
   for (size_t i = 0; i < ni; i += 3) {
-    int a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
-    auto u = [](int v) { return static_cast<unsigned>(v); };
-    bool ok = u(a) < u(nv) && u(b) < u(nv) && u(c) < u(nv);
-    tris_[kept] = a;
-    tris_[kept + 1] = b;
-    tris_[kept + 2] = c;
+    int a = in[i], b = in[i + 1], c = in[i + 2];
+    auto u = [](int v) { return static_cast<size_t>(static_cast<unsigned>(v)); };
+    bool ok = u(a) < nv && u(b) < nv && u(c) < nv;
+    out[kept] = a;
+    out[kept + 1] = b;
+    out[kept + 2] = c;
     kept += ok ? 3 : 0;
   }
-  tris_.resize(kept);
+  return kept;
+}
+}  // namespace
+
+void TriangleGridShape::Build(const Mesh& mesh) {
+  // Let go of a shared mesh only once copied: it may be the very mesh given.
+  const std::shared_ptr<const Mesh> was = std::move(shared_);
+  tris_shared_ = false;
+  own_verts_.assign(mesh.vertices.begin(), mesh.vertices.end());
+  const size_t ni = mesh.triangles.size() / 3 * 3;
+  own_tris_.resize(ni);
+  own_tris_.resize(KeepValid(mesh.triangles.data(), ni, own_verts_.size(), own_tris_.data()));
+  verts_ = own_verts_.data();
+  n_verts_ = own_verts_.size();
+  tris_ = own_tris_.data();
+  n_tris_ = own_tris_.size() / 3;
+  Bucket();
+}
+
+void TriangleGridShape::Build(std::shared_ptr<const Mesh> mesh) {
+  if (!mesh) {
+    Release();
+    return;
+  }
+  shared_ = std::move(mesh);
+  const Mesh& m = *shared_;
+  std::vector<Vector3>().swap(own_verts_);
+  verts_ = m.vertices.data();
+  n_verts_ = m.vertices.size();
+  const size_t ni = m.triangles.size() / 3 * 3;
+  // Mostly every triangle is sound and the mesh's own indices serve; else keep the sound.
+  const int* in = m.triangles.data();
+  bool all_ok = true;
+  for (size_t i = 0; i < ni && all_ok; ++i) all_ok = static_cast<size_t>(static_cast<unsigned>(in[i])) < n_verts_;
+  tris_shared_ = all_ok;
+  if (all_ok) {
+    std::vector<int32_t>().swap(own_tris_);
+    tris_ = in;
+    n_tris_ = ni / 3;
+  } else {
+    own_tris_.resize(ni);
+    own_tris_.resize(KeepValid(in, ni, n_verts_, own_tris_.data()));
+    tris_ = own_tris_.data();
+    n_tris_ = own_tris_.size() / 3;
+  }
+  Bucket();
+}
+
+void TriangleGridShape::Release() {
+  shared_.reset();
+  tris_shared_ = false;
+  own_verts_.clear();
+  own_tris_.clear();
+  verts_ = own_verts_.data();
+  tris_ = own_tris_.data();
+  n_verts_ = n_tris_ = 0;
+  Bucket();
+}
+
+void TriangleGridShape::Bucket() {
   cell_tris_.clear();
   const int n = triangleCount();
   if (n == 0) {
@@ -38,9 +96,9 @@ void TriangleGridShape::Build(const Mesh& mesh) {
     return;
   }
   min_ = max_ = verts_[static_cast<size_t>(tris_[0])];
-  for (const Vector3& v : verts_) {
-    min_ = glm::min(min_, v);
-    max_ = glm::max(max_, v);
+  for (size_t i = 0; i < n_verts_; ++i) {
+    min_ = glm::min(min_, verts_[i]);
+    max_ = glm::max(max_, verts_[i]);
   }
   // About two triangles per cell; flat meshes grow the cell until the grid is small. Cells
   // of whole units on a whole-unit corner put each face of a block mesh in one cell.
@@ -66,9 +124,9 @@ void TriangleGridShape::Build(const Mesh& mesh) {
   cell_start_.assign(ncells + 1, 0);
   // Build scratch, one per thread rather than per shape: a loaded world holds hundreds.
   thread_local std::vector<Vector3> grid_verts;
-  grid_verts.resize(verts_.size());
+  grid_verts.resize(n_verts_);
   Vector3* const gv = grid_verts.data();  // a plain pointer: thread_local uses go through a check
-  for (size_t i = 0; i < verts_.size(); ++i) gv[i] = (verts_[i] - origin_) * inv_cell_;
+  for (size_t i = 0; i < n_verts_; ++i) gv[i] = (verts_[i] - origin_) * inv_cell_;
   const Vector3 top(static_cast<float>(dims_[0] - 1), static_cast<float>(dims_[1] - 1), static_cast<float>(dims_[2] - 1));
   const float wall = kWallEps * inv_cell_;
   keys_.resize(static_cast<size_t>(n));
@@ -156,6 +214,7 @@ void TriangleGridShape::setLocalScaling(const btVector3& scaling) {
 }
 
 Vector3 TriangleGridShape::TriangleNormal(int tri) const {
+  if (!Live() || tri < 0 || static_cast<size_t>(tri) >= n_tris_) return Vector3(0, 1, 0);
   Vector3 p0 = Vertex(tri, 0), p1 = Vertex(tri, 1), p2 = Vertex(tri, 2);
   Vector3 n = glm::cross(p1 - p0, p2 - p0) / scale_;
   float l = glm::length(n);
@@ -185,7 +244,7 @@ bool TriangleGridShape::RayTriangle(int tri, const Vector3& o, const Vector3& d,
 
 bool TriangleGridShape::Raycast(const Vector3& origin_s, const Vector3& dir_s, float max_t, float& t_hit,
                                 Vector3& normal, int& triangle) const {
-  if (tris_.empty()) return false;
+  if (!Live()) return false;
   const Vector3 o = origin_s / scale_, d = dir_s / scale_;
   // Clip the ray to the grid's box.
   float t0 = 0.0f, t1 = max_t;
