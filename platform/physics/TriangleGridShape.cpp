@@ -14,6 +14,10 @@ TriangleGridShape::TriangleGridShape() {
 }
 
 namespace {
+// glm's min and max, written on plain floats: the vector forms cost most of a build.
+inline float Min(float a, float b) { return b < a ? b : a; }
+inline float Max(float a, float b) { return a < b ? b : a; }
+
 // Copies the triangles whose three indices are below nv (out = room for all of them);
 // returns how many indices were kept.
 size_t KeepValid(const int* in, size_t ni, size_t nv, int32_t* out) {
@@ -59,8 +63,9 @@ void TriangleGridShape::Build(std::shared_ptr<const Mesh> mesh) {
   const size_t ni = m.triangles.size() / 3 * 3;
   // Mostly every triangle is sound and the mesh's own indices serve; else keep the sound.
   const int* in = m.triangles.data();
-  bool all_ok = true;
-  for (size_t i = 0; i < ni && all_ok; ++i) all_ok = static_cast<size_t>(static_cast<unsigned>(in[i])) < n_verts_;
+  size_t bad = 0;
+  for (size_t i = 0; i < ni; ++i) bad += static_cast<size_t>(static_cast<unsigned>(in[i])) >= n_verts_;
+  const bool all_ok = bad == 0;
   tris_shared_ = all_ok;
   if (all_ok) {
     std::vector<int32_t>().swap(own_tris_);
@@ -95,10 +100,16 @@ void TriangleGridShape::Bucket() {
     cell_start_.assign(2, 0);
     return;
   }
-  min_ = max_ = verts_[static_cast<size_t>(tris_[0])];
-  for (size_t i = 0; i < n_verts_; ++i) {
-    min_ = glm::min(min_, verts_[i]);
-    max_ = glm::max(max_, verts_[i]);
+  {
+    const Vector3 first = verts_[static_cast<size_t>(tris_[0])];
+    float lo[3] = {first.x, first.y, first.z}, hi[3] = {first.x, first.y, first.z};
+    for (size_t i = 0; i < n_verts_; ++i)
+      for (int k = 0; k < 3; ++k) {
+        lo[k] = Min(lo[k], verts_[i][k]);
+        hi[k] = Max(hi[k], verts_[i][k]);
+      }
+    min_ = Vector3(lo[0], lo[1], lo[2]);
+    max_ = Vector3(hi[0], hi[1], hi[2]);
   }
   // About two triangles per cell; flat meshes grow the cell until the grid is small. Cells
   // of whole units on a whole-unit corner put each face of a block mesh in one cell.
@@ -135,11 +146,15 @@ void TriangleGridShape::Bucket() {
     const Vector3& g0 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3])];
     const Vector3& g1 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 1])];
     const Vector3& g2 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 2])];
-    Vector3 lo = glm::clamp(glm::min(g0, glm::min(g1, g2)), Vector3(0.0f), top);
-    Vector3 hi = glm::clamp(glm::max(g0, glm::max(g1, g2)) - wall, Vector3(0.0f), top);
-    int x0 = static_cast<int>(lo.x), y0 = static_cast<int>(lo.y), z0 = static_cast<int>(lo.z);
-    int x1 = std::max(x0, static_cast<int>(hi.x)), y1 = std::max(y0, static_cast<int>(hi.y)),
-        z1 = std::max(z0, static_cast<int>(hi.z));
+    // The triangle's cell range: its bounds clamped to the grid, the upper ends open.
+    int cl[3], ch[3];
+    for (int k = 0; k < 3; ++k) {
+      float lo = Min(Max(Min(g0[k], Min(g1[k], g2[k])), 0.0f), top[k]);
+      float hi = Min(Max(Max(g0[k], Max(g1[k], g2[k])) - wall, 0.0f), top[k]);
+      cl[k] = static_cast<int>(lo);
+      ch[k] = std::max(cl[k], static_cast<int>(hi));
+    }
+    const int x0 = cl[0], y0 = cl[1], z0 = cl[2], x1 = ch[0], y1 = ch[1], z1 = ch[2];
     if (x0 == x1 && y0 == y1 && z0 == z1) {
       int c = CellIndex(x0, y0, z0);
       keys_[static_cast<size_t>(t)] = c;
