@@ -1,6 +1,8 @@
 #include "platform/physics/TriangleGridShape.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
@@ -63,8 +65,10 @@ void TriangleGridShape::Build(std::shared_ptr<const Mesh> mesh) {
   const size_t ni = m.triangles.size() / 3 * 3;
   // Mostly every triangle is sound and the mesh's own indices serve; else keep the sound.
   const int* in = m.triangles.data();
-  size_t bad = 0;
-  for (size_t i = 0; i < ni; ++i) bad += static_cast<size_t>(static_cast<unsigned>(in[i])) >= n_verts_;
+  // Vertex counts beyond int range leave every index in range.
+  const int32_t nv = static_cast<int32_t>(std::min<size_t>(n_verts_, INT32_MAX));
+  int32_t bad = 0;  // a plain or-reduction of compares, which the compiler makes vector code of
+  for (size_t i = 0; i < ni; ++i) bad |= static_cast<int32_t>(in[i] < 0) | static_cast<int32_t>(in[i] >= nv);
   const bool all_ok = bad == 0;
   tris_shared_ = all_ok;
   if (all_ok) {
@@ -101,13 +105,43 @@ void TriangleGridShape::Bucket() {
     return;
   }
   {
+    // Bounds of the vertices four at a time, as twelve lanes of x y z x y z ... (three
+    // vector min and max steps where the compiler has vector types); the lanes of each
+    // axis are joined after.
     const Vector3 first = verts_[static_cast<size_t>(tris_[0])];
-    float lo[3] = {first.x, first.y, first.z}, hi[3] = {first.x, first.y, first.z};
-    for (size_t i = 0; i < n_verts_; ++i)
-      for (int k = 0; k < 3; ++k) {
-        lo[k] = Min(lo[k], verts_[i][k]);
-        hi[k] = Max(hi[k], verts_[i][k]);
+    float lo[12], hi[12];
+    for (int j = 0; j < 12; ++j) lo[j] = hi[j] = first[j % 3];
+    const float* f = &verts_[0].x;
+    const size_t nf = n_verts_ * 3, blocks = nf / 12 * 12;
+#if defined(__GNUC__)
+    typedef float F4 __attribute__((vector_size(16)));
+    F4 l[3], h[3];
+    std::memcpy(l, lo, sizeof l);
+    std::memcpy(h, hi, sizeof h);
+    for (size_t i = 0; i < blocks; i += 12)
+      for (int j = 0; j < 3; ++j) {
+        F4 v;
+        std::memcpy(&v, f + i + static_cast<size_t>(j) * 4, sizeof v);
+        l[j] = v < l[j] ? v : l[j];
+        h[j] = h[j] < v ? v : h[j];
       }
+    std::memcpy(lo, l, sizeof l);
+    std::memcpy(hi, h, sizeof h);
+#else
+    for (size_t i = 0; i < blocks; i += 12)
+      for (int j = 0; j < 12; ++j) {
+        lo[j] = Min(lo[j], f[i + static_cast<size_t>(j)]);
+        hi[j] = Max(hi[j], f[i + static_cast<size_t>(j)]);
+      }
+#endif
+    for (size_t i = blocks; i < nf; ++i) {
+      lo[i % 3] = Min(lo[i % 3], f[i]);
+      hi[i % 3] = Max(hi[i % 3], f[i]);
+    }
+    for (int j = 3; j < 12; ++j) {
+      lo[j % 3] = Min(lo[j % 3], lo[j]);
+      hi[j % 3] = Max(hi[j % 3], hi[j]);
+    }
     min_ = Vector3(lo[0], lo[1], lo[2]);
     max_ = Vector3(hi[0], hi[1], hi[2]);
   }
@@ -134,27 +168,58 @@ void TriangleGridShape::Bucket() {
   const size_t ncells = static_cast<size_t>(dims_[0]) * dims_[1] * dims_[2];
   cell_start_.assign(ncells + 1, 0);
   // Build scratch, one per thread rather than per shape: a loaded world holds hundreds.
+  const float top[3] = {static_cast<float>(dims_[0] - 1), static_cast<float>(dims_[1] - 1),
+                        static_cast<float>(dims_[2] - 1)};
+  const float wall = kWallEps * inv_cell_;
+  keys_.resize(static_cast<size_t>(n));
+  ranges_.clear();
+  // The triangle's cell range: its bounds in cells clamped to the grid (a NaN to 0), the
+  // upper ends open.
+#if defined(__GNUC__)
+  // Vertices in cells as four-float vectors, so a triangle's range is a few vector steps.
+  typedef float F4 __attribute__((vector_size(16)));
+  typedef int32_t I4 __attribute__((vector_size(16)));
+  thread_local std::vector<F4> grid_verts;
+  grid_verts.resize(n_verts_);
+  F4* const gv = grid_verts.data();  // a plain pointer: thread_local uses go through a check
+  const F4 o4 = {origin_.x, origin_.y, origin_.z, 0.0f}, zero4 = {0.0f, 0.0f, 0.0f, 0.0f},
+           top4 = {top[0], top[1], top[2], 0.0f};
+  for (size_t i = 0; i < n_verts_; ++i) {
+    const Vector3& v = verts_[i];
+    gv[i] = (F4{v.x, v.y, v.z, 0.0f} - o4) * inv_cell_;
+  }
+  for (int t = 0; t < n; ++t) {
+    const F4 g0 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3])];
+    const F4 g1 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 1])];
+    const F4 g2 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 2])];
+    const F4 mn = g1 < g0 ? g1 : g0, mx = g0 < g1 ? g1 : g0;
+    F4 lo = g2 < mn ? g2 : mn, hi = (mx < g2 ? g2 : mx) - wall;
+    lo = zero4 < lo ? lo : zero4;
+    lo = top4 < lo ? top4 : lo;
+    hi = zero4 < hi ? hi : zero4;
+    hi = top4 < hi ? top4 : hi;
+    const I4 il = __builtin_convertvector(lo, I4);
+    I4 ih = __builtin_convertvector(hi, I4);
+    ih = il < ih ? ih : il;
+    const int x0 = il[0], y0 = il[1], z0 = il[2], x1 = ih[0], y1 = ih[1], z1 = ih[2];
+#else
   thread_local std::vector<Vector3> grid_verts;
   grid_verts.resize(n_verts_);
   Vector3* const gv = grid_verts.data();  // a plain pointer: thread_local uses go through a check
   for (size_t i = 0; i < n_verts_; ++i) gv[i] = (verts_[i] - origin_) * inv_cell_;
-  const Vector3 top(static_cast<float>(dims_[0] - 1), static_cast<float>(dims_[1] - 1), static_cast<float>(dims_[2] - 1));
-  const float wall = kWallEps * inv_cell_;
-  keys_.resize(static_cast<size_t>(n));
-  ranges_.clear();
   for (int t = 0; t < n; ++t) {
     const Vector3& g0 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3])];
     const Vector3& g1 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 1])];
     const Vector3& g2 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 2])];
-    // The triangle's cell range: its bounds clamped to the grid, the upper ends open.
     int cl[3], ch[3];
     for (int k = 0; k < 3; ++k) {
-      float lo = Min(Max(Min(g0[k], Min(g1[k], g2[k])), 0.0f), top[k]);
-      float hi = Min(Max(Max(g0[k], Max(g1[k], g2[k])) - wall, 0.0f), top[k]);
+      float lo = Min(top[k], Max(0.0f, Min(g0[k], Min(g1[k], g2[k]))));
+      float hi = Min(top[k], Max(0.0f, Max(g0[k], Max(g1[k], g2[k])) - wall));
       cl[k] = static_cast<int>(lo);
       ch[k] = std::max(cl[k], static_cast<int>(hi));
     }
     const int x0 = cl[0], y0 = cl[1], z0 = cl[2], x1 = ch[0], y1 = ch[1], z1 = ch[2];
+#endif
     if (x0 == x1 && y0 == y1 && z0 == z1) {
       int c = CellIndex(x0, y0, z0);
       keys_[static_cast<size_t>(t)] = c;

@@ -153,6 +153,13 @@ TEST(TriangleGridShapeTest, BadIndicesDropTheirTrianglesAndEmptyMeshesMeetNothin
   ASSERT_TRUE(shape.Raycast({0.2f, 1.0f, 0.2f}, {0, -1, 0}, 10.0f, t, n, tri));
   EXPECT_NEAR(t, 1.0f, 1e-5f);
   EXPECT_FALSE(shape.Raycast({0.2f, -1.0f, 0.2f}, {0, 1, 0}, 10.0f, t, n, tri));  // from behind
+  // A vertex that is not a number puts its triangle in some cell, never outside the grid.
+  Mesh odd = m;
+  odd.vertices.push_back({NAN, 0.5f, 0.5f});
+  odd.triangles = {0, 2, 1, 3, 2, 1};
+  shape.Build(odd);
+  ASSERT_TRUE(shape.Raycast({0.2f, 1.0f, 0.2f}, {0, -1, 0}, 10.0f, t, n, tri));
+  EXPECT_EQ(tri, 0);
   shape.Build(Mesh{});
   EXPECT_EQ(shape.triangleCount(), 0);
   EXPECT_FALSE(shape.Raycast({0.2f, 1.0f, 0.2f}, {0, -1, 0}, 10.0f, t, n, tri));
