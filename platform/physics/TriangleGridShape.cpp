@@ -294,15 +294,16 @@ void TriangleGridShape::setLocalScaling(const btVector3& scaling) {
 }
 
 Vector3 TriangleGridShape::TriangleNormal(int tri) const {
-  if (!Live() || tri < 0 || static_cast<size_t>(tri) >= n_tris_) return Vector3(0, 1, 0);
-  Vector3 p0 = Vertex(tri, 0), p1 = Vertex(tri, 1), p2 = Vertex(tri, 2);
+  Vector3 p0, p1, p2;
+  if (!Live() || tri < 0 || static_cast<size_t>(tri) >= n_tris_ || !Corners(tri, p0, p1, p2)) return Vector3(0, 1, 0);
   Vector3 n = glm::cross(p1 - p0, p2 - p0) / scale_;
   float l = glm::length(n);
   return l > 0 ? n / l : Vector3(0, 1, 0);
 }
 
 bool TriangleGridShape::RayTriangle(int tri, const Vector3& o, const Vector3& d, float max_t, float& t) const {
-  Vector3 p0 = Vertex(tri, 0), p1 = Vertex(tri, 1), p2 = Vertex(tri, 2);
+  Vector3 p0, p1, p2;
+  if (!Corners(tri, p0, p1, p2)) return false;
   Vector3 e1 = p1 - p0, e2 = p2 - p0;
   Vector3 pv = glm::cross(d, e2);
   float det = glm::dot(e1, pv);

@@ -71,7 +71,17 @@ class TriangleGridShape : public btConcaveShape {
 
  private:
   Vector3 ScaleUp(const Vector3& p) const { return p * scale_; }
-  Vector3 Vertex(int tri, int k) const { return verts_[static_cast<size_t>(tris_[static_cast<size_t>(tri) * 3 + k])]; }
+  // The triangle's corners; false (and nothing set) when an index is out of range, as it
+  // can be in a shared mesh whose indices were rewritten in place since the build.
+  bool Corners(int tri, Vector3& p0, Vector3& p1, Vector3& p2) const {
+    const int32_t* i = tris_ + static_cast<size_t>(tri) * 3;
+    auto u = [](int32_t v) { return static_cast<size_t>(static_cast<uint32_t>(v)); };
+    if (u(i[0]) >= n_verts_ || u(i[1]) >= n_verts_ || u(i[2]) >= n_verts_) return false;
+    p0 = verts_[u(i[0])];
+    p1 = verts_[u(i[1])];
+    p2 = verts_[u(i[2])];
+    return true;
+  }
   // Whether there are triangles to answer with: some, and a shared mesh's buffers still
   // where and as large as they were at the build.
   bool Live() const {
@@ -132,7 +142,8 @@ void TriangleGridShape::ForEachTriangle(const Vector3& lo_s, const Vector3& hi_s
         int c = CellIndex(x, y, z);
         for (int32_t i = cell_start_[static_cast<size_t>(c)]; i < cell_start_[static_cast<size_t>(c) + 1]; ++i) {
           int t = cell_tris_[static_cast<size_t>(i)];
-          Vector3 p0 = Vertex(t, 0), p1 = Vertex(t, 1), p2 = Vertex(t, 2);
+          Vector3 p0, p1, p2;
+          if (!Corners(t, p0, p1, p2)) continue;
           Vector3 tl = glm::min(p0, glm::min(p1, p2)), th = glm::max(p0, glm::max(p1, p2));
           if (tl.x > hi.x || tl.y > hi.y || tl.z > hi.z || th.x < lo.x || th.y < lo.y || th.z < lo.z) continue;
           // A triangle over several cells is reported only from the first cell of the

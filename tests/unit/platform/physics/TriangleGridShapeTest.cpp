@@ -182,6 +182,12 @@ TEST(TriangleGridShapeTest, ShapeOnAMeshsBuffersKeepsSoundTrianglesAndStopsWhenT
   m->triangles = {0, 2, 1};
   shape.Build(std::shared_ptr<const Mesh>(m));
   ASSERT_TRUE(shape.Raycast(above, down, 10.0f, t, n, tri));
+  // An index rewritten in place past the vertices: that triangle is met by nothing.
+  m->triangles[1] = 99;
+  EXPECT_FALSE(shape.Raycast(above, down, 10.0f, t, n, tri));
+  EXPECT_EQ(shape.TriangleNormal(0), Vector3(0, 1, 0));
+  m->triangles[1] = 2;
+  ASSERT_TRUE(shape.Raycast(above, down, 10.0f, t, n, tri));
   // The mesh grows in place without a rebuild: its old buffers are gone, nothing is met.
   for (int i = 0; i < 1000; ++i) m->vertices.push_back({5.0f, 5.0f, 5.0f});
   EXPECT_FALSE(shape.Raycast(above, down, 10.0f, t, n, tri));
