@@ -52,12 +52,12 @@ float EyeHeight() {
   return Physics::Raycast(Ray{{12.5f, 200.0f, 12.5f}, {0, -1, 0}}, 500.0f, hit) ? hit.point.y + 1.6f : 50.0f;
 }
 
-// Rebuilding a shape in place, as every chunk rebuild does.
+// Rebuilding a shape in place on the mesh's own buffers, as every chunk rebuild does.
 void BM_ChunkCollisionShapeBuild(benchmark::State& state) {
-  auto mesh = test::BuildTerrainChunkMesh();
-  TriangleGridShape shape(*mesh);
+  std::shared_ptr<const Mesh> mesh = test::BuildTerrainChunkMesh();
+  TriangleGridShape shape(mesh);
   for (auto _ : state) {
-    shape.Build(*mesh);
+    shape.Build(mesh);
     benchmark::DoNotOptimize(shape.triangleCount());
   }
   state.counters["triangles"] = mesh->triangleCount();

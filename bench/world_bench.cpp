@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
   Budget("chunk_grid_bytes_per_cell", static_cast<double>(c->GridBytes()) / cells, "B", 2);
   {
     // What a loaded chunk keeps on the CPU: its grid, its three meshes, its side-face list
-    // and drawn subset, and the collision shape built from the main mesh (GPU copies not
-    // counted).
+    // and drawn subset, and what the collision shape holds besides the main mesh, whose
+    // vertices and triangles it reads in place (GPU copies not counted).
     Chunk* t = W().NewChunk(-25, 50);
     auto mesh_bytes = [](const std::shared_ptr<Mesh>& m) -> double {
       if (!m) return 0;
@@ -142,7 +142,7 @@ int main(int argc, char** argv) {
                                  m->colors.capacity() * sizeof(Vector4) +
                                  (m->hasDrawSubset() ? m->DrawTriangles().capacity() * sizeof(int) : 0));
     };
-    TriangleGridShape shape(*t->main_mesh);
+    TriangleGridShape shape(std::shared_ptr<const Mesh>(t->main_mesh));
     const double bytes = static_cast<double>(t->GridBytes()) + mesh_bytes(t->main_mesh) + mesh_bytes(t->water_mesh) +
                          mesh_bytes(t->plant_mesh) + static_cast<double>(t->border_quads.capacity() * sizeof(BorderQuad)) +
                          static_cast<double>(shape.MemoryBytes());

@@ -169,6 +169,7 @@ void PhysicsWorld::RetireShape(ColliderProxy& p) {
     // Mesh shapes are rebuilt in place or handed to the next chunk: fresh memory costs
     // more than building into memory already touched.
     p.shape.release();
+    p.grid->Release();
     if (grid_pool_.size() < 4) grid_pool_.emplace_back(p.grid);
     else delete p.grid;
   }
@@ -190,7 +191,7 @@ void PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape& s, const Ve
       p.grid = grid.get();
       p.shape = std::move(grid);
     }
-    p.grid->Build(*s.mesh);
+    p.grid->Build(std::shared_ptr<const Mesh>(s.mesh));
     p.grid->setLocalScaling(ToBt(scale));
     p.built = s;
     p.built_scale = scale;

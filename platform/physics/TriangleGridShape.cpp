@@ -1,6 +1,8 @@
 #include "platform/physics/TriangleGridShape.h"
 
+#include <climits>
 #include <cmath>
+#include <cstring>
 
 #include <BulletCollision/CollisionShapes/btTriangleCallback.h>
 
@@ -13,22 +15,87 @@ TriangleGridShape::TriangleGridShape() {
   m_collisionMargin = 0;
 }
 
-void TriangleGridShape::Build(const Mesh& mesh) {
-  verts_.assign(mesh.vertices.begin(), mesh.vertices.end());
-  const int nv = static_cast<int>(verts_.size());
-  const size_t ni = mesh.triangles.size() / 3 * 3;
-  tris_.resize(ni);
+namespace {
+// glm's min and max, written on plain floats: the vector forms cost most of a build.
+inline float Min(float a, float b) { return b < a ? b : a; }
+inline float Max(float a, float b) { return a < b ? b : a; }
+
+// Copies the triangles whose three indices are below nv (out = room for all of them);
+// returns how many indices were kept.
+size_t KeepValid(const int* in, size_t ni, size_t nv, int32_t* out) {
   size_t kept = 0;
   for (size_t i = 0; i < ni; i += 3) {
-    int a = mesh.triangles[i], b = mesh.triangles[i + 1], c = mesh.triangles[i + 2];
-    auto u = [](int v) { return static_cast<unsigned>(v); };
-    bool ok = u(a) < u(nv) && u(b) < u(nv) && u(c) < u(nv);
-    tris_[kept] = a;
-    tris_[kept + 1] = b;
-    tris_[kept + 2] = c;
+    int a = in[i], b = in[i + 1], c = in[i + 2];
+    auto u = [](int v) { return static_cast<size_t>(static_cast<unsigned>(v)); };
+    bool ok = u(a) < nv && u(b) < nv && u(c) < nv;
+    out[kept] = a;
+    out[kept + 1] = b;
+    out[kept + 2] = c;
     kept += ok ? 3 : 0;
   }
-  tris_.resize(kept);
+  return kept;
+}
+}  // namespace
+
+void TriangleGridShape::Build(const Mesh& mesh) {
+  // Let go of a shared mesh only once copied: it may be the very mesh given.
+  const std::shared_ptr<const Mesh> was = std::move(shared_);
+  tris_shared_ = false;
+  own_verts_.assign(mesh.vertices.begin(), mesh.vertices.end());
+  const size_t ni = mesh.triangles.size() / 3 * 3;
+  own_tris_.resize(ni);
+  own_tris_.resize(KeepValid(mesh.triangles.data(), ni, own_verts_.size(), own_tris_.data()));
+  verts_ = own_verts_.data();
+  n_verts_ = own_verts_.size();
+  tris_ = own_tris_.data();
+  n_tris_ = own_tris_.size() / 3;
+  Bucket();
+}
+
+void TriangleGridShape::Build(std::shared_ptr<const Mesh> mesh) {
+  if (!mesh) {
+    Release();
+    return;
+  }
+  shared_ = std::move(mesh);
+  const Mesh& m = *shared_;
+  std::vector<Vector3>().swap(own_verts_);
+  verts_ = m.vertices.data();
+  n_verts_ = m.vertices.size();
+  const size_t ni = m.triangles.size() / 3 * 3;
+  // Mostly every triangle is sound and the mesh's own indices serve; else keep the sound.
+  const int* in = m.triangles.data();
+  // Vertex counts beyond int range leave every index in range.
+  const int32_t nv = static_cast<int32_t>(std::min<size_t>(n_verts_, INT32_MAX));
+  int32_t bad = 0;  // a plain or-reduction of compares, which the compiler makes vector code of
+  for (size_t i = 0; i < ni; ++i) bad |= static_cast<int32_t>(in[i] < 0) | static_cast<int32_t>(in[i] >= nv);
+  const bool all_ok = bad == 0;
+  tris_shared_ = all_ok;
+  if (all_ok) {
+    std::vector<int32_t>().swap(own_tris_);
+    tris_ = in;
+    n_tris_ = ni / 3;
+  } else {
+    own_tris_.resize(ni);
+    own_tris_.resize(KeepValid(in, ni, n_verts_, own_tris_.data()));
+    tris_ = own_tris_.data();
+    n_tris_ = own_tris_.size() / 3;
+  }
+  Bucket();
+}
+
+void TriangleGridShape::Release() {
+  shared_.reset();
+  tris_shared_ = false;
+  own_verts_.clear();
+  own_tris_.clear();
+  verts_ = own_verts_.data();
+  tris_ = own_tris_.data();
+  n_verts_ = n_tris_ = 0;
+  Bucket();
+}
+
+void TriangleGridShape::Bucket() {
   cell_tris_.clear();
   const int n = triangleCount();
   if (n == 0) {
@@ -37,10 +104,46 @@ void TriangleGridShape::Build(const Mesh& mesh) {
     cell_start_.assign(2, 0);
     return;
   }
-  min_ = max_ = verts_[static_cast<size_t>(tris_[0])];
-  for (const Vector3& v : verts_) {
-    min_ = glm::min(min_, v);
-    max_ = glm::max(max_, v);
+  {
+    // Bounds of the vertices four at a time, as twelve lanes of x y z x y z ... (three
+    // vector min and max steps where the compiler has vector types); the lanes of each
+    // axis are joined after.
+    const Vector3 first = verts_[static_cast<size_t>(tris_[0])];
+    float lo[12], hi[12];
+    for (int j = 0; j < 12; ++j) lo[j] = hi[j] = first[j % 3];
+    const float* f = &verts_[0].x;
+    const size_t nf = n_verts_ * 3, blocks = nf / 12 * 12;
+#if defined(__GNUC__)
+    typedef float F4 __attribute__((vector_size(16)));
+    F4 l[3], h[3];
+    std::memcpy(l, lo, sizeof l);
+    std::memcpy(h, hi, sizeof h);
+    for (size_t i = 0; i < blocks; i += 12)
+      for (int j = 0; j < 3; ++j) {
+        F4 v;
+        std::memcpy(&v, f + i + static_cast<size_t>(j) * 4, sizeof v);
+        l[j] = v < l[j] ? v : l[j];
+        h[j] = h[j] < v ? v : h[j];
+      }
+    std::memcpy(lo, l, sizeof l);
+    std::memcpy(hi, h, sizeof h);
+#else
+    for (size_t i = 0; i < blocks; i += 12)
+      for (int j = 0; j < 12; ++j) {
+        lo[j] = Min(lo[j], f[i + static_cast<size_t>(j)]);
+        hi[j] = Max(hi[j], f[i + static_cast<size_t>(j)]);
+      }
+#endif
+    for (size_t i = blocks; i < nf; ++i) {
+      lo[i % 3] = Min(lo[i % 3], f[i]);
+      hi[i % 3] = Max(hi[i % 3], f[i]);
+    }
+    for (int j = 3; j < 12; ++j) {
+      lo[j % 3] = Min(lo[j % 3], lo[j]);
+      hi[j % 3] = Max(hi[j % 3], hi[j]);
+    }
+    min_ = Vector3(lo[0], lo[1], lo[2]);
+    max_ = Vector3(hi[0], hi[1], hi[2]);
   }
   // About two triangles per cell; flat meshes grow the cell until the grid is small. Cells
   // of whole units on a whole-unit corner put each face of a block mesh in one cell.
@@ -65,23 +168,58 @@ void TriangleGridShape::Build(const Mesh& mesh) {
   const size_t ncells = static_cast<size_t>(dims_[0]) * dims_[1] * dims_[2];
   cell_start_.assign(ncells + 1, 0);
   // Build scratch, one per thread rather than per shape: a loaded world holds hundreds.
-  thread_local std::vector<Vector3> grid_verts;
-  grid_verts.resize(verts_.size());
-  Vector3* const gv = grid_verts.data();  // a plain pointer: thread_local uses go through a check
-  for (size_t i = 0; i < verts_.size(); ++i) gv[i] = (verts_[i] - origin_) * inv_cell_;
-  const Vector3 top(static_cast<float>(dims_[0] - 1), static_cast<float>(dims_[1] - 1), static_cast<float>(dims_[2] - 1));
+  const float top[3] = {static_cast<float>(dims_[0] - 1), static_cast<float>(dims_[1] - 1),
+                        static_cast<float>(dims_[2] - 1)};
   const float wall = kWallEps * inv_cell_;
   keys_.resize(static_cast<size_t>(n));
   ranges_.clear();
+  // The triangle's cell range: its bounds in cells clamped to the grid (a NaN to 0), the
+  // upper ends open.
+#if defined(__GNUC__)
+  // Vertices in cells as four-float vectors, so a triangle's range is a few vector steps.
+  typedef float F4 __attribute__((vector_size(16)));
+  typedef int32_t I4 __attribute__((vector_size(16)));
+  thread_local std::vector<F4> grid_verts;
+  grid_verts.resize(n_verts_);
+  F4* const gv = grid_verts.data();  // a plain pointer: thread_local uses go through a check
+  const F4 o4 = {origin_.x, origin_.y, origin_.z, 0.0f}, zero4 = {0.0f, 0.0f, 0.0f, 0.0f},
+           top4 = {top[0], top[1], top[2], 0.0f};
+  for (size_t i = 0; i < n_verts_; ++i) {
+    const Vector3& v = verts_[i];
+    gv[i] = (F4{v.x, v.y, v.z, 0.0f} - o4) * inv_cell_;
+  }
+  for (int t = 0; t < n; ++t) {
+    const F4 g0 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3])];
+    const F4 g1 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 1])];
+    const F4 g2 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 2])];
+    const F4 mn = g1 < g0 ? g1 : g0, mx = g0 < g1 ? g1 : g0;
+    F4 lo = g2 < mn ? g2 : mn, hi = (mx < g2 ? g2 : mx) - wall;
+    lo = zero4 < lo ? lo : zero4;
+    lo = top4 < lo ? top4 : lo;
+    hi = zero4 < hi ? hi : zero4;
+    hi = top4 < hi ? top4 : hi;
+    const I4 il = __builtin_convertvector(lo, I4);
+    I4 ih = __builtin_convertvector(hi, I4);
+    ih = il < ih ? ih : il;
+    const int x0 = il[0], y0 = il[1], z0 = il[2], x1 = ih[0], y1 = ih[1], z1 = ih[2];
+#else
+  thread_local std::vector<Vector3> grid_verts;
+  grid_verts.resize(n_verts_);
+  Vector3* const gv = grid_verts.data();  // a plain pointer: thread_local uses go through a check
+  for (size_t i = 0; i < n_verts_; ++i) gv[i] = (verts_[i] - origin_) * inv_cell_;
   for (int t = 0; t < n; ++t) {
     const Vector3& g0 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3])];
     const Vector3& g1 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 1])];
     const Vector3& g2 = gv[static_cast<size_t>(tris_[static_cast<size_t>(t) * 3 + 2])];
-    Vector3 lo = glm::clamp(glm::min(g0, glm::min(g1, g2)), Vector3(0.0f), top);
-    Vector3 hi = glm::clamp(glm::max(g0, glm::max(g1, g2)) - wall, Vector3(0.0f), top);
-    int x0 = static_cast<int>(lo.x), y0 = static_cast<int>(lo.y), z0 = static_cast<int>(lo.z);
-    int x1 = std::max(x0, static_cast<int>(hi.x)), y1 = std::max(y0, static_cast<int>(hi.y)),
-        z1 = std::max(z0, static_cast<int>(hi.z));
+    int cl[3], ch[3];
+    for (int k = 0; k < 3; ++k) {
+      float lo = Min(top[k], Max(0.0f, Min(g0[k], Min(g1[k], g2[k]))));
+      float hi = Min(top[k], Max(0.0f, Max(g0[k], Max(g1[k], g2[k])) - wall));
+      cl[k] = static_cast<int>(lo);
+      ch[k] = std::max(cl[k], static_cast<int>(hi));
+    }
+    const int x0 = cl[0], y0 = cl[1], z0 = cl[2], x1 = ch[0], y1 = ch[1], z1 = ch[2];
+#endif
     if (x0 == x1 && y0 == y1 && z0 == z1) {
       int c = CellIndex(x0, y0, z0);
       keys_[static_cast<size_t>(t)] = c;
@@ -156,14 +294,16 @@ void TriangleGridShape::setLocalScaling(const btVector3& scaling) {
 }
 
 Vector3 TriangleGridShape::TriangleNormal(int tri) const {
-  Vector3 p0 = Vertex(tri, 0), p1 = Vertex(tri, 1), p2 = Vertex(tri, 2);
+  Vector3 p0, p1, p2;
+  if (!Live() || tri < 0 || static_cast<size_t>(tri) >= n_tris_ || !Corners(tri, p0, p1, p2)) return Vector3(0, 1, 0);
   Vector3 n = glm::cross(p1 - p0, p2 - p0) / scale_;
   float l = glm::length(n);
   return l > 0 ? n / l : Vector3(0, 1, 0);
 }
 
 bool TriangleGridShape::RayTriangle(int tri, const Vector3& o, const Vector3& d, float max_t, float& t) const {
-  Vector3 p0 = Vertex(tri, 0), p1 = Vertex(tri, 1), p2 = Vertex(tri, 2);
+  Vector3 p0, p1, p2;
+  if (!Corners(tri, p0, p1, p2)) return false;
   Vector3 e1 = p1 - p0, e2 = p2 - p0;
   Vector3 pv = glm::cross(d, e2);
   float det = glm::dot(e1, pv);
@@ -185,7 +325,7 @@ bool TriangleGridShape::RayTriangle(int tri, const Vector3& o, const Vector3& d,
 
 bool TriangleGridShape::Raycast(const Vector3& origin_s, const Vector3& dir_s, float max_t, float& t_hit,
                                 Vector3& normal, int& triangle) const {
-  if (tris_.empty()) return false;
+  if (!Live()) return false;
   const Vector3 o = origin_s / scale_, d = dir_s / scale_;
   // Clip the ray to the grid's box.
   float t0 = 0.0f, t1 = max_t;

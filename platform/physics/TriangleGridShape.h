@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include <BulletCollision/CollisionShapes/btConcaveShape.h>
@@ -18,10 +19,18 @@ class TriangleGridShape : public btConcaveShape {
  public:
   TriangleGridShape();
   explicit TriangleGridShape(const Mesh& mesh) : TriangleGridShape() { Build(mesh); }
+  explicit TriangleGridShape(std::shared_ptr<const Mesh> mesh) : TriangleGridShape() { Build(std::move(mesh)); }
   // Copies the mesh's vertices and triangles (indices out of range drop their triangle)
   // and buckets them. Rebuilding an existing shape reuses its memory, which is most of
   // the cost on a fresh one.
   void Build(const Mesh& mesh);
+  // The same, but reads the vertices and triangles where the mesh holds them, keeping the
+  // mesh alive, instead of copying them (a copy is kept only of triangles left once some
+  // are dropped). Should the mesh's buffers be changed in place afterwards (resized or
+  // moved, without a rebuild of the shape), the shape answers nothing until rebuilt.
+  void Build(std::shared_ptr<const Mesh> mesh);
+  // Lets go of a shared mesh; the shape is then empty.
+  void Release();
 
   void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
   // Visits each triangle whose bounds overlap the box (in scaled local space) exactly once.
@@ -39,11 +48,13 @@ class TriangleGridShape : public btConcaveShape {
                Vector3& normal, int& triangle) const;
   // Unit outward normal of a triangle in scaled local space.
   Vector3 TriangleNormal(int triangle) const;
-  int triangleCount() const { return static_cast<int>(tris_.size() / 3); }
-  // Bytes the shape holds (its copies of the mesh and the buckets).
+  int triangleCount() const { return static_cast<int>(n_tris_); }
+  // Bytes the shape holds itself (any copies of the mesh, and the buckets; not a shared
+  // mesh's own buffers).
   size_t MemoryBytes() const {
-    return verts_.capacity() * sizeof(Vector3) +
-           (tris_.capacity() + cell_start_.capacity() + cell_tris_.capacity() + keys_.capacity() + ranges_.capacity()) *
+    return own_verts_.capacity() * sizeof(Vector3) +
+           (own_tris_.capacity() + cell_start_.capacity() + cell_tris_.capacity() + keys_.capacity() +
+            ranges_.capacity()) *
                sizeof(int32_t);
   }
   // While set (to a non-zero direction in scaled local space), processAllTriangles skips
@@ -60,7 +71,26 @@ class TriangleGridShape : public btConcaveShape {
 
  private:
   Vector3 ScaleUp(const Vector3& p) const { return p * scale_; }
-  Vector3 Vertex(int tri, int k) const { return verts_[static_cast<size_t>(tris_[static_cast<size_t>(tri * 3 + k)])]; }
+  // The triangle's corners; false (and nothing set) when an index is out of range, as it
+  // can be in a shared mesh whose indices were rewritten in place since the build.
+  bool Corners(int tri, Vector3& p0, Vector3& p1, Vector3& p2) const {
+    const int32_t* i = tris_ + static_cast<size_t>(tri) * 3;
+    auto u = [](int32_t v) { return static_cast<size_t>(static_cast<uint32_t>(v)); };
+    if (u(i[0]) >= n_verts_ || u(i[1]) >= n_verts_ || u(i[2]) >= n_verts_) return false;
+    p0 = verts_[u(i[0])];
+    p1 = verts_[u(i[1])];
+    p2 = verts_[u(i[2])];
+    return true;
+  }
+  // Whether there are triangles to answer with: some, and a shared mesh's buffers still
+  // where and as large as they were at the build.
+  bool Live() const {
+    return n_tris_ > 0 && (!shared_ || (shared_->vertices.data() == verts_ && shared_->vertices.size() == n_verts_ &&
+                                        (!tris_shared_ || (shared_->triangles.data() == tris_ &&
+                                                           shared_->triangles.size() / 3 >= n_tris_))));
+  }
+  // Buckets the triangles set up by either Build.
+  void Bucket();
   static constexpr float kWallEps = 1e-4f;
   int CellOf(float v, int k) const {
     float f = (v - origin_[k]) * inv_cell_;
@@ -74,8 +104,15 @@ class TriangleGridShape : public btConcaveShape {
   int CellIndex(int x, int y, int z) const { return (z * dims_[1] + y) * dims_[0] + x; }
   bool RayTriangle(int tri, const Vector3& o, const Vector3& d, float max_t, float& t) const;
 
-  std::vector<Vector3> verts_;          // unscaled local space
-  std::vector<int32_t> tris_;           // three vertex indices per triangle
+  // The vertices (unscaled local space) and the triangles (three vertex indices each):
+  // the shape's own copies or a shared mesh's buffers.
+  const Vector3* verts_ = nullptr;
+  const int32_t* tris_ = nullptr;
+  size_t n_verts_ = 0, n_tris_ = 0;
+  std::vector<Vector3> own_verts_;
+  std::vector<int32_t> own_tris_;
+  std::shared_ptr<const Mesh> shared_;
+  bool tris_shared_ = false;
   std::vector<int32_t> cell_start_;     // per cell, offset into cell_tris_ (one extra at the end)
   std::vector<int32_t> cell_tris_;      // triangle indices, bucketed by cell
   std::vector<int32_t> keys_;           // per triangle: its one cell, or -1 - its range index
@@ -91,7 +128,7 @@ class TriangleGridShape : public btConcaveShape {
 
 template <class Fn>
 void TriangleGridShape::ForEachTriangle(const Vector3& lo_s, const Vector3& hi_s, Fn&& fn) const {
-  if (tris_.empty()) return;
+  if (!Live()) return;
   // Back to unscaled space (a negative scale swaps the ends).
   Vector3 a = lo_s / scale_, b = hi_s / scale_;
   Vector3 lo = glm::min(a, b), hi = glm::max(a, b);
@@ -105,7 +142,8 @@ void TriangleGridShape::ForEachTriangle(const Vector3& lo_s, const Vector3& hi_s
         int c = CellIndex(x, y, z);
         for (int32_t i = cell_start_[static_cast<size_t>(c)]; i < cell_start_[static_cast<size_t>(c) + 1]; ++i) {
           int t = cell_tris_[static_cast<size_t>(i)];
-          Vector3 p0 = Vertex(t, 0), p1 = Vertex(t, 1), p2 = Vertex(t, 2);
+          Vector3 p0, p1, p2;
+          if (!Corners(t, p0, p1, p2)) continue;
           Vector3 tl = glm::min(p0, glm::min(p1, p2)), th = glm::max(p0, glm::max(p1, p2));
           if (tl.x > hi.x || tl.y > hi.y || tl.z > hi.z || th.x < lo.x || th.y < lo.y || th.z < lo.z) continue;
           // A triangle over several cells is reported only from the first cell of the
