@@ -36,6 +36,14 @@ leg() {  # leg NAME COMMAND...: exit 3 of the command means its tools could not 
   esac
   echo "(leg took $((SECONDS - start)) s)"
 }
-leg "arm64 under qemu-user" scripts/cross.sh arm64
+# The arm64 leg costs about a third of the suite's processor time; on a machine with fewer
+# than four cores it would stretch the run past its time, so it is left out there (and says
+# so) unless BY_CROSS=1 asks for it.
+if [ "$(nproc)" -ge 4 ] || [ "${BY_CROSS:-}" = 1 ]; then
+  leg "arm64 under qemu-user" scripts/cross.sh arm64
+else
+  echo "== arm64 under qemu-user"
+  echo "(NOT RUN: $(nproc) cores; run scripts/cross.sh arm64, or BY_CROSS=1 scripts/test.sh)"
+fi
 leg "armv7a Android syntax" scripts/android-check.sh
 exit $status
