@@ -138,6 +138,9 @@ Image* BuildRunningPanel(GameObject* canvas) {
   touch->mouse_left_click.push_back(Act("Sound", "Play", "snd_delete_block"));
   touch->mouse_right_click.push_back(Act("Inventory", "AddSelected"));
   touch->mouse_right_click.push_back(Act("Sound", "Play", "snd_add_block"));
+  // A middle click, or a finger resting half a second, picks the aimed block.
+  touch->mouse_middle_click.push_back(Act("Inventory", "PickBlock"));
+  touch->long_press.push_back(Act("Inventory", "PickBlock"));
   Image* crosshair = kit::IconButton("Crosshair", p, {0.5f, 0.5f}, {0, 0}, 48, "crosshair", {1, 1, 1, 0.9f});
   crosshair->raycastTarget = false;
 
