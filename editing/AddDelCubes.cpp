@@ -575,6 +575,13 @@ void AddDelCubes::DelCube() {
   Apply(chunk, target, cc.origin, 0, chunk->GetBlocksRot(X(target), Y(target), Z(target)));
 }
 
+int AddDelCubes::AimedBlock() const {
+  Chunk* chunk = nullptr;
+  ChunkCell cc;
+  if (!AimedCell(chunk, cc)) return 0;
+  return chunk->GetBlocks(X(cc.cell), Y(cc.cell), Z(cc.cell));
+}
+
 void AddDelCubes::RotateCube() {
   FinishBoxFill();  // a fill still spreading over frames comes first
   Chunk* chunk = nullptr;

@@ -136,6 +136,9 @@ class AddDelCubes : public BehaviourOf<AddDelCubes>, public EditLog {
   void DelCube();
   // Turns the aimed chunk block a quarter (codes 0, 1, 2, 3, 0); cell and chunk as DelCube.
   void RotateCube();
+  // The block id of the aimed chunk cell (cell as DelCube; a turned block gives its block,
+  // never its turn), or 0 when the aim finds no chunk cell.
+  int AimedBlock() const;
   // Turns the block in world cell (x, y, z) a quarter turn, as the aimed turn does; no aim.
   void RotateCubeAt(int x, int y, int z);
 

@@ -121,6 +121,15 @@ void InventoryItem::SetUV() {
   if (RawImage* img = Image()) img->uvRect = r;
 }
 
+void InventoryItem::ShowBlock(int block) {
+  num = block;
+  standalone = npc = false;
+  GameCore* core = GameCore::instance;
+  if (RawImage* img = Image(); img && core && core->inventory_material) img->texture = core->inventory_material->texture;
+  SetUV();
+  FitToSlot(gameObject());
+}
+
 void InventoryItem::LateUpdate() {
   if (destroy) Destroy(gameObject());
 }

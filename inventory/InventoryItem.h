@@ -55,6 +55,8 @@ class InventoryItem : public BehaviourOf<InventoryItem> {
   // Shows the block's tile (the first face of its row in the UV table); a row the table does
   // not have shows tile (0, 0), the clear one. Nothing for an object item.
   void SetUV();
+  // Makes the item stand for block `block`: its number, the block atlas and the block's tile.
+  void ShowBlock(int block);
   // What a tap on the running panel does: places the object, fills the marked box with the
   // block, or adds the block at the crosshair.
   void Tap();

@@ -5,11 +5,13 @@
 #include "inventory/InventoryItem.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/ui/Graphic.h"
+#include "platform/ui/RectTransform.h"
 
 namespace by {
 
 void InventoryManager::Awake() {
   RegisterAction("AddSelected", [this](const std::string&) { AddSelected(); });
+  RegisterAction("PickBlock", [this](const std::string&) { PickBlock(); });
 }
 
 void InventoryManager::Start() { instance = this; }
@@ -59,6 +61,35 @@ void InventoryManager::AddSelected() {
   } else {
     edits->AddItem(selected_num);
   }
+}
+
+void InventoryManager::PickBlock() {
+  AddDelCubes* edits = FindObjectOfType<AddDelCubes>();
+  if (!edits) return;
+  const int block = edits->AimedBlock();
+  if (block <= 0) return;
+  edits->current_block = block;
+  const int slot = selected_slot >= 0 ? selected_slot : 0;
+  const std::vector<InventoryBox*> bar = BarSlots();
+  InventoryBox* box = bar[static_cast<size_t>(slot)];
+  if (!box) return;
+  InventoryItem* item = box->Item();
+  if (!item) {
+    // An empty slot gets a copy of any block item of the inventory.
+    const InventoryItem* model = nullptr;
+    for (InventoryItem* i : FindObjectsOfType<InventoryItem>())
+      if (!i->standalone && !i->marked_for_removal()) {
+        model = i;
+        break;
+      }
+    GameObject* copy = model ? Instantiate(model->gameObject(), box->transform()) : nullptr;
+    item = copy ? copy->GetComponent<InventoryItem>() : nullptr;
+    if (!item) return;
+    if (RectTransform* crt = RectTransform::Of(copy)) crt->SetAnchoredPosition(item->startPos);
+  }
+  item->ShowBlock(block);
+  box->FeedBuilder(*item);
+  Select(*item, slot);
 }
 
 }  // namespace by

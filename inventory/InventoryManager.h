@@ -35,7 +35,8 @@ class InventoryManager : public BehaviourOf<InventoryManager> {
   bool selected_npc = false;
   int selected_num = 0;
 
-  // Registers "AddSelected": the add button places the selected object, or adds the block.
+  // Registers "AddSelected" (the add button places the selected object, or adds the block)
+  // and "PickBlock".
   void Awake() override;
   void Start() override;
   void OnDestroy() override;
@@ -45,6 +46,10 @@ class InventoryManager : public BehaviourOf<InventoryManager> {
   // Remembers a tap on `item` (in bar slot `slot`, or -1 for a grid item).
   void Select(const InventoryItem& item, int slot);
   void AddSelected();
+  // Picks the aimed block: it becomes the block the add button places and goes into the
+  // bar's selected slot (the first slot when none is selected), which feeds the builder's
+  // quick slot. Aimed at no block, nothing changes.
+  void PickBlock();
   // The bar slots in index order (nullptr for an index no slot has).
   static std::vector<InventoryBox*> BarSlots();
 };

@@ -179,6 +179,11 @@ void Saves::EnableLoadButtons(bool on) {
   for (const Ref<GameObject>& g : load_buttons)
     if (GameObject* o = g.get())
       if (auto* b = o->GetComponent<Button>()) b->interactable = on;
+  for (const Ref<GameObject>& g : continue_buttons)
+    if (GameObject* o = g.get()) {
+      o->SetActive(on);
+      if (auto* b = o->GetComponent<Button>()) b->interactable = on;
+    }
 }
 
 std::vector<std::string> Saves::WorldLines() const {

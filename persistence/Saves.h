@@ -85,6 +85,8 @@ class Saves : public BehaviourOf<Saves>, public WorldFiles {
  public:
   // The buttons that load the saved world: interactable once a world file exists.
   std::vector<Ref<GameObject>> load_buttons;
+  // The buttons that continue the saved world: shown only while a world file exists.
+  std::vector<Ref<GameObject>> continue_buttons;
 
   static constexpr const char* kWorldFile = "/obdata.txt";
   static constexpr const char* kObjectsFile = "/npcdata.txt";
@@ -139,8 +141,10 @@ class Saves : public BehaviourOf<Saves>, public WorldFiles {
   std::vector<std::string> WorldLines() const;
   std::vector<std::string> ObjectLines() const;
 
- private:
+  // Load buttons interactable and continue buttons shown, or neither.
   void EnableLoadButtons(bool on);
+
+ private:
   // Keeps the failing file (and, for the world file, the objects file) as "<file>.failed".
   void KeepFailed(const std::string& file, const std::string& reason, bool with_objects);
   // Writes one file of the pair after keeping the old one as ".bak"; false + reason.

@@ -21,6 +21,10 @@ void DumpSaves(JsonWriter& j) {
     j.BeginObject().Key("name").String(o->name).Key("interactable").Bool(b && b->interactable).EndObject();
   }
   j.EndArray();
+  j.Key("continue_buttons").BeginArray();
+  for (const Ref<GameObject>& g : saves->continue_buttons)
+    if (GameObject* o = g.get()) j.BeginObject().Key("name").String(o->name).Key("active").Bool(o->activeSelf()).EndObject();
+  j.EndArray();
   j.Key("files").BeginObject();
   const std::string folder = Paths::PersistentDataPath();
   for (const char* f : {Saves::kWorldFile, Saves::kObjectsFile})

@@ -25,12 +25,20 @@ class TouchArea : public BehaviourOf<TouchArea> {
   // crosshair, as desktop players expect). Touches never run them.
   std::vector<ActionBinding> mouse_left_click;
   std::vector<ActionBinding> mouse_right_click;
+  // Desktop: run on a middle click that did not drag (pick the aimed block).
+  std::vector<ActionBinding> mouse_middle_click;
+  // Touch: run once when a finger has rested on the area for long_press_secs without
+  // dragging (pick the aimed block, as the middle click does).
+  std::vector<ActionBinding> long_press;
+  float long_press_secs = 0.5f;
 
   ~TouchArea() override;
   void Start() override;
   void OnDestroy() override;
   // The frame's movement has been used: start the next frame from none.
   void LateUpdate() override;
+  // Runs long_press once a resting finger has been down long enough.
+  void Update() override;
   // Hidden mid-drag (a panel switch), the pointer-up may never come: stop turning.
   void OnDisable() override;
   void OnPointerDown(PointerEventData& e) override;
@@ -43,6 +51,9 @@ class TouchArea : public BehaviourOf<TouchArea> {
 
  private:
   bool dragged_ = false;  // the current press turned into a drag (then a click is no click)
+  // The finger that may become a long press (-100: none) and when it went down.
+  int press_id_ = -100;
+  double press_time_ = 0.0;
 };
 
 }  // namespace by

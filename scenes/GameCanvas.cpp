@@ -57,8 +57,7 @@ SteeringButtonToggle* Toggle(const char* name, GameObject* parent, Vector2 ancho
   return t;
 }
 
-// The title panel: the name at the top, the four ways into a world in a 2 x 2 block in the
-// middle of the room left, the options along the bottom. Every part is anchored to its own
+// The title panel: the name at the top, the ways into a world in the middle of the room left, the options along the bottom. Every part is anchored to its own
 // edge, so the block only moves closer to the others on a short screen.
 void BuildTitlePanel(GameObject* canvas, Light* light, SoundManager* sound, Options** options_out) {
   GameObject* p = kit::Panel("pnl_title", canvas, {0.06f, 0.09f, 0.14f, 0.55f});
@@ -67,24 +66,31 @@ void BuildTitlePanel(GameObject* canvas, Light* light, SoundManager* sound, Opti
              TextAnchor::MiddleCenter, {0.85f, 0.92f, 1.0f, 0.95f});
 
   // Between the tagline (188 from the top) and the options (132 from the bottom): the ways
-  // into a world in a 3 x 2 block, the challenges and the import list in the third column.
+  // into a world in three rows of thumb-high buttons that fit the smallest canvas. The top row
+  // is "Continue" alone, shown only while a saved world exists; below it a 3 x 2 block, the
+  // challenges and the import list in the third column.
   GameObject* block = kit::Inset("grp_title_worlds", p, 0, 132, 0, 188);
-  const Vector2 size{280, 88};
-  const float dx = 300, dy = 54;  // 20 between columns and rows
-  auto* nw = kit::TextButton("btn_new_world", block, {0.5f, 0.5f}, {-dx, dy}, size, "New world",
+  const Vector2 size{280, kit::kMinTarget};
+  const float dx = 300, dy = kit::kMinTarget + 8;  // 20 between columns, 8 between rows
+  // Saves shows it, and makes the load buttons interactable, on its first frame when a saved
+  // world exists.
+  auto* cont = kit::TextButton("btn_continue", block, {0.5f, 0.5f}, {0, dy}, size, "Continue",
+                               Act("Game", "StartGameFromSave"));
+  cont->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
+  cont->gameObject()->SetActive(false);
+  auto* nw = kit::TextButton("btn_new_world", block, {0.5f, 0.5f}, {-dx, 0}, size, "New world",
                              Act("Game", "StartEmpty"));
   nw->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  auto* ld = kit::TextButton("btn_load", block, {0.5f, 0.5f}, {0, dy}, size, "Load saved world",
+  auto* ld = kit::TextButton("btn_load", block, {0.5f, 0.5f}, {0, 0}, size, "Load saved world",
                              Act("Game", "StartGameFromSave"), kit::kButtonAltColor, 26);
   ld->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  // Saves makes it interactable on its first frame when a saved world exists.
   auto* st = kit::TextButton("btn_structures", block, {0.5f, 0.5f}, {-dx, -dy}, size, "Village",
                              Act("Game", "StartWithStructures"), kit::kButtonAltColor);
   st->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
   auto* cb = kit::TextButton("btn_cubes_builder", block, {0.5f, 0.5f}, {0, -dy}, size, "Builder",
                              Act("Game", "StartWithCubesBuilder"), kit::kButtonAltColor);
   cb->onClick.push_back(Act("Canvas", "SetPanel", "pnl_running"));
-  kit::TextButton("btn_challenges", block, {0.5f, 0.5f}, {dx, dy}, size, "Challenges",
+  kit::TextButton("btn_challenges", block, {0.5f, 0.5f}, {dx, 0}, size, "Challenges",
                   Act("Challenge", "Menu"), {0.75f, 0.5f, 0.12f, 0.95f}, 30);
   // Builds from voxel editors, listed to import.
   auto* im = kit::TextButton("btn_imports", block, {0.5f, 0.5f}, {dx, -dy}, size, "Import a build",
@@ -132,6 +138,9 @@ Image* BuildRunningPanel(GameObject* canvas) {
   touch->mouse_left_click.push_back(Act("Sound", "Play", "snd_delete_block"));
   touch->mouse_right_click.push_back(Act("Inventory", "AddSelected"));
   touch->mouse_right_click.push_back(Act("Sound", "Play", "snd_add_block"));
+  // A middle click, or a finger resting half a second, picks the aimed block.
+  touch->mouse_middle_click.push_back(Act("Inventory", "PickBlock"));
+  touch->long_press.push_back(Act("Inventory", "PickBlock"));
   Image* crosshair = kit::IconButton("Crosshair", p, {0.5f, 0.5f}, {0, 0}, 48, "crosshair", {1, 1, 1, 0.9f});
   crosshair->raycastTarget = false;
 

@@ -266,8 +266,10 @@ void BuildGameScene() {
   BuildAimCursor();
   BuildAdService();
   for (GameObject* root : RT().AllObjects())
-    if (root->name == "Canvas" && !root->transform.parent())
+    if (root->name == "Canvas" && !root->transform.parent()) {
       if (GameObject* load = FindDeep(&root->transform, "btn_load")) saves->load_buttons.push_back(load);
+      if (GameObject* cont = FindDeep(&root->transform, "btn_continue")) saves->continue_buttons.push_back(cont);
+    }
 }
 
 void SetGameWorldValues(GameCore* core) {

@@ -121,6 +121,23 @@ ChunkGridView Chunk::Grid() const {
 
 // ---- terrain ------------------------------------------------------------------------------
 
+int Chunk::TerrainTop(int seed, int wx, int wz, float height_scale, float detail_scale, int base_y, float* fraction) {
+  float a = static_cast<float>(wx + seed) / detail_scale;
+  float b = static_cast<float>(seed + wz) / detail_scale;
+  float h = PerlinNoise(a, b) * height_scale;
+  float c = FloorFast(h);
+  if (fraction) *fraction = h - c;
+  // Far outside any sane height: clamp before it becomes an int, and add in 64 bits.
+  int64_t t64 = static_cast<int64_t>(base_y) + static_cast<int64_t>(std::clamp(c, -1e6f, 1e6f));
+  return static_cast<int>(std::clamp<int64_t>(t64, INT32_MIN, INT32_MAX));
+}
+
+bool Chunk::WaterOver(int top, int size_y, int level_grass, int level_water) {
+  int k = std::clamp(top, 0, std::max(0, size_y - 1));
+  // Sand is the top of every column below the grass line; water fills it up to the level.
+  return k < level_grass && std::min(level_water - 1, size_y - 1) >= k + 1;
+}
+
 void Chunk::GenerateChunkData() {
   GameCore* core = GameCore::instance;
   if (!core || ids_.empty()) return;
@@ -138,15 +155,9 @@ void Chunk::GenerateChunkData() {
 
   for (int z = 0; z < size_z; ++z) {
     for (int x = 0; x < size_x; ++x) {
-      float a = static_cast<float>(x_offset + x + seed) / detail_scale;
-      float b = static_cast<float>(seed + z + z_offset) / detail_scale;
-      float h = PerlinNoise(a, b) * height_scale;
-      float c = FloorFast(h);
-      float f = h - c;
+      float f = 0.0f;
+      int t = TerrainTop(seed, x_offset + x, z_offset + z, height_scale, detail_scale, base_y, &f);
       bool tree = f > 0.0f && f <= 0.005f;
-      // Far outside any sane height: clamp before it becomes an int, and add in 64 bits.
-      int64_t t64 = static_cast<int64_t>(base_y) + static_cast<int64_t>(std::clamp(c, -1e6f, 1e6f));
-      int t = static_cast<int>(std::clamp<int64_t>(t64, INT32_MIN, INT32_MAX));
       if (flat) {
         t = flat_height;
         tree = false;

@@ -87,6 +87,14 @@ class Chunk : public BehaviourOf<Chunk> {
   }
   // "x z" in decimal with "-" for negatives: the chunk object's name for that origin.
   static std::string ChunkName(int x_offset, int z_offset);
+  // The top cell of the generated column at world cell (wx, wz) of a world from `seed`,
+  // before a flat centre: what the terrain noise gives it. `fraction`, when given, gets the
+  // noise height's fraction (trees and plants grow on some).
+  static int TerrainTop(int seed, int wx, int wz, float height_scale, float detail_scale, int base_y,
+                        float* fraction = nullptr);
+  // Whether a generated column with top cell `top` (clamped into the chunk's height) has
+  // water above it.
+  static bool WaterOver(int top, int size_y, int level_grass, int level_water);
 
   int SizeX() const { return size_x; }
   int SizeY() const { return size_y; }

@@ -1,5 +1,7 @@
 #include "world/GameCore.h"
 
+#include <algorithm>
+
 #include "platform/input/Input.h"
 #include "platform/runtime/ActionArgs.h"
 #include "platform/services/Application.h"
@@ -9,6 +11,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/RectTransform.h"
 #include "platform/ui/Text.h"
+#include "world/Chunk.h"
 #include "world/ChunkManager.h"
 #include "world/GlobalVars.h"
 
@@ -82,9 +85,34 @@ void GameCore::StartEmpty() {
   Log::Write("seed: " + FormatInt(seed));
   GlobalVars::gamestate = GlobalVars::GAME_RUNNING;
   if (GameObject* p = player.get()) {
-    p->transform.SetPosition(Vector3(0.0f, 40.0f, 0.0f));
+    const Vector2 start = DryStart();
+    p->transform.SetPosition(Vector3(start.x, 40.0f, start.y));
     p->transform.SetRotation(QuaternionIdentity());
   }
+}
+
+Vector2 GameCore::DryStart() const {
+  // A flat centre is the start its mode chose: the player lands on it.
+  if (flat_center) return Vector2(0.0f);
+  auto wet = [this](int x, int z) {
+    const int top = Chunk::TerrainTop(seed, x, z, height_scale, detail_scale, base_y);
+    return Chunk::WaterOver(top, chunk_y_size, level_grass, level_water);
+  };
+  if (!wet(0, 0)) return Vector2(0.0f);
+  // The nearest dry column inside the circle the streamer loads around the start; none
+  // there (a start in open sea) keeps the corner.
+  const auto* streamer = gameObject()->GetComponent<ChunkManager>();
+  const int radius = (streamer ? streamer->DrawRadius() : 2) * std::max(1, chunk_x_size);
+  long best = -1;
+  Vector2 at(0.0f);
+  for (int z = -radius; z <= radius; ++z)
+    for (int x = -radius; x <= radius; ++x) {
+      const long d = static_cast<long>(x) * x + static_cast<long>(z) * z;
+      if (d > static_cast<long>(radius) * radius || (best >= 0 && d >= best) || wet(x, z)) continue;
+      best = d;
+      at = Vector2(static_cast<float>(x) + 0.5f, static_cast<float>(z) + 0.5f);
+    }
+  return at;
 }
 
 void GameCore::StartWithStructures() {

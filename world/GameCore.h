@@ -104,7 +104,12 @@ class GameCore : public BehaviourOf<GameCore> {
   const std::vector<std::string>& BlockNames() const { return block_names; }
 
   // World modes and menu actions.
+  // A new world from a random seed; the player drops in from above the start corner, or
+  // above the nearest dry land when the corner is under water.
   void StartEmpty();
+  // Where (x, z) a new world drops the player: the start corner (0, 0) unless it is under
+  // water, else the centre of the nearest dry column inside the loaded circle.
+  Vector2 DryStart() const;
   void StartWithStructures();
   void StartWithCubesBuilder();
   void StartGameFromSave();

@@ -285,3 +285,55 @@ TEST_F(InventorySceneTest, TheGridScrollsByWholeRowsWithADrag) {
 }
 
 }  // namespace
+
+TEST_F(InventorySceneTest, PickingATurnedBlockTakesItsBlockIntoTheSelectedSlot) {
+  // Block 7 turned twice stands in the aimed cell, in front of the player.
+  edits->current_block = 7;
+  edits->AddCube(0, 19, 2);
+  edits->RotateCubeAt(0, 19, 2);
+  edits->RotateCubeAt(0, 19, 2);
+  Frames(2);
+  ASSERT_EQ(edits->AimedBlock(), 7);
+  const size_t changes = edits->changes.size();
+  const Vector2 free_spot(Screen::width * 0.5f, Screen::height * 0.62f);
+  struct Case {
+    const char* how;
+    int pointer;
+    int frames_held;
+    bool picks;
+  } cases[] = {
+      {"a middle click", kMouseMiddle, 1, true},
+      {"a finger resting 0.6 s", 0, 36, true},
+      {"a quick tap", 0, 6, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.how);
+    edits->current_block = 1;
+    ASSERT_NE(Bar(2)->Item(), nullptr);
+    Bar(2)->Item()->ShowBlock(3);
+    Bar(2)->FeedBuilder(*Bar(2)->Item());
+    mgr->Select(*Bar(2)->Item(), 2);
+    Input::InjectPointer(c.pointer, PointerPhase::Down, free_spot);
+    Frames(c.frames_held);
+    Input::InjectPointer(c.pointer, PointerPhase::Up, free_spot);
+    Frames(2);
+    const int want = c.picks ? 7 : 3;
+    EXPECT_EQ(edits->current_block, c.picks ? 7 : 1);
+    EXPECT_EQ(Bar(2)->Item()->num, want);
+    EXPECT_FALSE(Bar(2)->Item()->standalone);
+    EXPECT_EQ(b->block_nums[2], want) << "the bar feeds the builder's quick slot";
+    EXPECT_EQ(mgr->selected_slot, 2);
+    EXPECT_EQ(edits->changes.size(), changes) << "picking edits nothing";
+  }
+  // With no slot selected the pick goes to the first; aimed at the sky it changes nothing.
+  mgr->selected_slot = -1;
+  mgr->PickBlock();
+  EXPECT_EQ(Bar(0)->Item()->num, 7);
+  EXPECT_EQ(mgr->selected_slot, 0);
+  player->GetComponent<FPController>()->SetPose({0.5f, 19.92f, 0.5f}, 0, -60);
+  Frames(2);
+  edits->current_block = 1;
+  mgr->PickBlock();
+  EXPECT_EQ(edits->current_block, 1);
+  EXPECT_EQ(Bar(0)->Item()->num, 7);
+}

@@ -287,12 +287,35 @@ TEST_F(SavesSceneTest, NothingIsSavedWithNoWorldRunning) {
 TEST_F(SavesSceneTest, LoadButtonsFollowTheWorldFile) {
   Button* load = RT().Find("btn_load")->GetComponent<Button>();
   ASSERT_EQ(saves->load_buttons.size(), 1u);
+  ASSERT_EQ(saves->continue_buttons.size(), 1u);
+  GameObject* cont = saves->continue_buttons[0].get();
+  ASSERT_NE(cont, nullptr);
   EXPECT_FALSE(load->interactable) << "a fresh data folder has no saved world";
+  EXPECT_FALSE(cont->activeSelf()) << "nothing to continue in a fresh data folder";
   Call("StartEmpty");
   Call("SaveToPersistent");
   EXPECT_TRUE(load->interactable);
+  EXPECT_TRUE(cont->activeSelf());
   // A game started over a data folder with a save enables them on its first frame.
   load->interactable = false;
+  cont->SetActive(false);
   saves->Start();
   EXPECT_TRUE(load->interactable);
+  EXPECT_TRUE(cont->activeSelf());
+}
+
+TEST_F(SavesSceneTest, ContinueOnTheTitleLoadsTheSavedWorldAndRunsIt) {
+  BuildWorld();
+  Call("SaveToPersistent");
+  const std::vector<std::string> objects = Standalone();
+  std::string err;
+  ASSERT_TRUE(RT().CallAction("Canvas", "SetPanel", "pnl_title", &err)) << err;
+  Call("StartEmpty");  // a different world in memory: the tap must bring the saved one back
+  core->seed = 99;
+  ASSERT_TRUE(RT().CallAction("Canvas", "SetPanel", "pnl_title", &err)) << err;
+  Frames(2);
+  Tap("btn_continue");
+  EXPECT_EQ(core->seed, 4321);
+  EXPECT_EQ(Standalone(), objects);
+  EXPECT_EQ(ui->curr_pnl, "pnl_running");
 }

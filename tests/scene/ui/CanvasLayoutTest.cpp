@@ -5,6 +5,7 @@
 
 #include <sstream>
 
+#include "persistence/Saves.h"
 #include "platform/ui/Graphic.h"
 #include "tests/scene/GameSceneFixture.h"
 
@@ -64,8 +65,8 @@ class CanvasLayoutTest : public GameSceneTest {
     ASSERT_TRUE(RT().CallAction(object, action, arg, &err)) << err;
     Frames(2);
   }
-  // Each state a player can reach, with `check` run in each: every managed panel, and the
-  // running panel in fly mode, mirrored, and both.
+  // Each state a player can reach, with `check` run in each: every managed panel, the title
+  // with a saved world, and the running panel in fly mode, mirrored, and both.
   void EachState(const std::function<void(const std::string&)>& check) {
     std::vector<std::string> names;
     for (auto& p : ui->panels) names.push_back(p->name);
@@ -73,6 +74,14 @@ class CanvasLayoutTest : public GameSceneTest {
       Call("Canvas", "SetPanel", n);
       check(n);
     }
+    // The title of a player with a saved world: "Continue" shows above the ways in.
+    Saves* saves = core->gameObject()->GetComponent<Saves>();
+    ASSERT_NE(saves, nullptr);
+    Call("Canvas", "SetPanel", "pnl_title");
+    saves->EnableLoadButtons(true);
+    Frames(2);
+    check("pnl_title, with a saved world");
+    saves->EnableLoadButtons(false);
     Call("Canvas", "SetPanel", "pnl_running");
     Call("Input", "ToogleFlyMode");
     check("pnl_running, flying");

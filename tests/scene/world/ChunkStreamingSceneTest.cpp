@@ -199,7 +199,8 @@ TEST_F(ChunkStreamingSceneTest, NothingIsMadeOrDroppedWhileNoWorldRuns) {
 
 TEST_F(ChunkStreamingSceneTest, AnEmptyWorldLeftRunningHoldsItsCircleAndThePlayerStandsOnIt) {
   // The scene's own pace, and four seconds: long enough for the player to fall from the start
-  // point and land.
+  // point and land; a seed whose start corner is dry land, so the player drops at the corner.
+  Random::InitState(2);
   StartEmptyWorld();
   // At most one chunk per spawn pace: 0.05 s is three frames of 1/60 s.
   ASSERT_NEAR(streamer->spawn_pace_secs, 0.05f, 1e-6f);

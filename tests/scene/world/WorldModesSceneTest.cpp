@@ -6,6 +6,8 @@
 #include <cmath>
 
 #include "tests/scene/GameSceneFixture.h"
+#include "player/FPController.h"
+#include "world/Chunk.h"
 
 using namespace by;
 using namespace by::test;
@@ -39,6 +41,7 @@ TEST_F(WorldModesSceneTest, EmptyWorldSeedsAreDrawnFromZeroTo99999AndLogged) {
 TEST_F(WorldModesSceneTest, AnEmptyWorldDropsThePlayerAtTheStartPointFacingNorth) {
   player->transform.SetPosition(Vector3(70, 12, -40));
   player->transform.SetRotation(Euler(10, 200, 5));
+  Random::InitState(2);  // a seed whose start corner is dry land
   CallGame("StartEmpty");
   EXPECT_EQ(player->transform.position(), Vector3(0, 40, 0));
   const Quaternion q = player->transform.rotation();
@@ -121,4 +124,29 @@ TEST_F(WorldModesSceneTest, EveryModeErasesTheOldWorldAtOnceAndChunksComeBackAro
     // The new chunks are built from the world's seed as it now stands.
     for (GameObject* g : RT().FindGameObjectsWithTag("Chunk")) EXPECT_EQ(g->GetComponent<Chunk>()->Seed(), core->seed);
   }
+}
+
+TEST_F(WorldModesSceneTest, AStartUnderWaterMovesThePlayerToTheNearestDryLandLoaded) {
+  Random::InitState(1);  // seed 45796: the start corner lies under a lake
+  streamer->spawn_pace_secs = 0.0f;
+  CallGame("StartEmpty");
+  const Vector3 drop = player->transform.position();
+  ASSERT_NE(Vector2(drop.x, drop.z), Vector2(0.0f)) << "seed " << core->seed;
+  EXPECT_LE(std::hypot(drop.x, drop.z), static_cast<float>(streamer->DrawRadius() * core->chunk_x_size));
+  // The player falls onto what the streamer builds there: land, with no water over it.
+  FramesUntilChunks(13);
+  auto* fp = player->GetComponent<FPController>();
+  ASSERT_NE(fp, nullptr);
+  for (int i = 0; i < 600 && !fp->grounded(); ++i) Frame();
+  ASSERT_TRUE(fp->grounded());
+  const Vector3 feet = glm::floor(player->transform.position());
+  ChunkCell cc;
+  ASSERT_TRUE(AddDelCubes::SplitCell(Vector3(feet.x, 0, feet.z), core->chunk_x_size, core->chunk_z_size, cc));
+  Chunk* chunk = AddDelCubes::FindChunk(cc.origin);
+  ASSERT_NE(chunk, nullptr);
+  const uint8_t water = core->GetBlockIndex("water");
+  int top = core->chunk_y_size - 1;
+  while (top > 0 && chunk->GetBlocks(static_cast<int>(cc.cell.x), top, static_cast<int>(cc.cell.z)) == 0) --top;
+  EXPECT_NE(chunk->GetBlocks(static_cast<int>(cc.cell.x), top, static_cast<int>(cc.cell.z)), water);
+  EXPECT_LE(static_cast<float>(top), player->transform.position().y) << "standing on that column";
 }
