@@ -13,17 +13,8 @@ namespace by {
 
 void BuildGameOverScene() {
   kit::BuildSound(false);
-  GameObject* cam = RT().CreateObject("Main Camera");
-  cam->tag = "MainCamera";
-  auto* c = cam->AddComponent<Camera>();
-  c->backgroundColor = kit::SelectedSkyTheme().sky;
-  c->skyTopColor = kit::SelectedSkyTheme().sky_top;
-
-  GameObject* canvas = CreateCanvasObject();
-  Canvas* cv = canvas->GetComponent<Canvas>();
-  cv->minimumUnitMm = kit::kUnitMm;
-  cv->minimumSize = kit::kMinCanvas;
-  cv->Layout();
+  kit::SkyCamera();
+  GameObject* canvas = kit::ThumbCanvas();
   GameObject* p = kit::Panel("pnl_final", canvas, {0.06f, 0.09f, 0.14f, 0.6f});
   GameObject* card = kit::Card("pnl_final_card", p, {760, 480}, {0.16f, 0.2f, 0.28f, 0.96f});
   kit::Label("txt_final_title", card, {0.5f, 1}, {0, -28}, {680, 70}, "Game over", 54);

@@ -89,17 +89,8 @@ GameObject* NoMoneyTemplate() {
 void BuildMenuScene() {
   // The sound manager first: every later first frame sees the stored switches.
   SoundManager* sound = kit::BuildSound(true);
-  GameObject* cam = RT().CreateObject("Main Camera");
-  cam->tag = "MainCamera";
-  auto* c = cam->AddComponent<Camera>();
-  c->backgroundColor = kit::SelectedSkyTheme().sky;
-  c->skyTopColor = kit::SelectedSkyTheme().sky_top;
-
-  GameObject* canvas = CreateCanvasObject();
-  Canvas* cv = canvas->GetComponent<Canvas>();
-  cv->minimumUnitMm = kit::kUnitMm;
-  cv->minimumSize = kit::kMinCanvas;
-  cv->Layout();
+  kit::SkyCamera();
+  GameObject* canvas = kit::ThumbCanvas();
   GameObject* p = kit::Panel("pnl_menu", canvas, {0.06f, 0.09f, 0.14f, 0.6f});
 
   // Top row: back to the title, the name, the balance.

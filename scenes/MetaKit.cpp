@@ -2,6 +2,8 @@
 
 #include "meta/Shop.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/render/Camera.h"
+#include "platform/ui/Canvas.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Button.h"
 #include "scenes/SceneKit.h"
@@ -29,6 +31,23 @@ const SkyTheme& SelectedSkyTheme() {
   // An unknown number, or one never bought, keeps the default look.
   if (n < 1 || n > static_cast<int>(themes.size()) || (n > 1 && !ItemBought(n))) return themes[0];
   return themes[static_cast<size_t>(n - 1)];
+}
+
+void SkyCamera() {
+  GameObject* cam = RT().CreateObject("Main Camera");
+  cam->tag = "MainCamera";
+  auto* c = cam->AddComponent<Camera>();
+  c->backgroundColor = SelectedSkyTheme().sky;
+  c->skyTopColor = SelectedSkyTheme().sky_top;
+}
+
+GameObject* ThumbCanvas() {
+  GameObject* canvas = CreateCanvasObject();
+  Canvas* cv = canvas->GetComponent<Canvas>();
+  cv->minimumUnitMm = kUnitMm;
+  cv->minimumSize = kMinCanvas;
+  cv->Layout();
+  return canvas;
 }
 
 SoundManager* BuildSound(bool music) {

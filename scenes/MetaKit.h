@@ -29,6 +29,10 @@ const SkyTheme& SelectedSkyTheme();
 // "Sound", made first in every scene that has one, with the sources of every effect and
 // the music loop. `music` adds the object that starts the loop after the manager's start-up.
 SoundManager* BuildSound(bool music);
+// The scene's "Main Camera" under the selected sky theme.
+void SkyCamera();
+// A canvas laid out for thumbs (a unit never below its size on the glass, a minimum size).
+GameObject* ThumbCanvas();
 // The effects and music switches ("btn_sound", "btn_music") at `pos` and `pos` + (size + gap, 0).
 void SoundSwitches(SoundManager* sound, GameObject* parent, Vector2 anchor, Vector2 pos, float size);
 
