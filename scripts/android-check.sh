@@ -48,6 +48,17 @@ if [ -n "$jni_h" ]; then
   jinc=$(dirname "$jni_h")
   flags+=(-isystem "$jinc" -isystem "$jinc/linux")
 fi
+# The standard library and GLM, parsed once into a precompiled header that every source
+# loads, which halves the check's time; the game's own headers are still read per source.
+pch_h="build/android-check/common.h"
+printf '#include <%s>\n' algorithm array cmath cstdint cstdio cstring functional map memory \
+  string string_view unordered_map utility vector glm/glm.hpp glm/gtc/matrix_transform.hpp \
+  glm/gtc/quaternion.hpp >"$pch_h.new"
+cmp -s "$pch_h.new" "$pch_h" && rm "$pch_h.new" || mv "$pch_h.new" "$pch_h"
+pch_flags=("${flags[@]}")
+for i in "${!pch_flags[@]}"; do [ "${pch_flags[$i]}" = -fsyntax-only ] && unset 'pch_flags[i]'; done
+clang++ "${pch_flags[@]}" -x c++-header "$pch_h" -o "$pch_h.pch"
+flags+=(-include-pch "$pch_h.pch")
 mapfile -t srcs < <(find platform world editing persistence player inventory ui meta ads scenes app \
   -name '*.cpp' 2>/dev/null | sort | { [ -n "$jni_h" ] && cat || grep -v JavaBridgeJni; })
 log="build/android-check/errors.txt"
