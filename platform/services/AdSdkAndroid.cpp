@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 #include "platform/render/Screen.h"
@@ -59,7 +60,10 @@ struct AdSdkAndroid::Core {
   jclass string_cls = nullptr;
   jmethodID initialize = nullptr, create_banner = nullptr, create_interstitial = nullptr, create_rewarded = nullptr,
             load = nullptr, show = nullptr, destroy = nullptr;
-  std::map<int, std::weak_ptr<AndroidUnit>> units;  // main thread
+  // Main thread: the live units, and the numbers of destroyed ones, whose late events are
+  // expected and go unheard without a log line.
+  std::map<int, std::weak_ptr<AndroidUnit>> units;
+  std::set<int> destroyed;
 
   ~Core() {
     if (JNIEnv* env = ctx ? ctx->EnvIfAttached() : nullptr)
@@ -176,6 +180,7 @@ struct AndroidUnit : AdUnit {
     destroyed = true;
     core->Call("destroy", core->destroy, id);
     core->units.erase(id);
+    core->destroyed.insert(id);
     if (k == AdKind::Banner && showing) Screen::reserved_top = 0.0f;
     showing = false;
   }
@@ -210,6 +215,7 @@ void Drop(const RawEvent& r, const char* why) {
 void Deliver(const RawEvent& r) {
   auto core = LiveCore().lock();
   if (!core) return Drop(r, "no ad adapter");
+  if (core->destroyed.count(r.unit)) return;  // a destroyed unit sends no more events
   auto it = core->units.find(r.unit);
   if (it == core->units.end()) return Drop(r, "unknown unit");
   auto unit = it->second.lock();

@@ -29,6 +29,7 @@ class AdSdkAndroidTest : public ::testing::Test {
     sdk = AdSdkAndroid::Make(jnitest::Bridge().context(), &err);
     ASSERT_TRUE(sdk) << err;
     TakeRecord();
+    MainThreadQueue::Clear();  // what the last case's units sent as they went
     Log::Clear();
     Screen::reserved_top = 0.0f;
   }
@@ -119,6 +120,7 @@ TEST_F(AdSdkAndroidTest, TheBannerStripStaysFreeWhileItShowsAndADestroyedUnitHea
   EXPECT_EQ(Screen::reserved_top, 0.0f);
   MainThreadQueue::RunPending();
   EXPECT_EQ(heard.size(), 1u);
+  EXPECT_EQ(Log::Lines(), std::vector<std::string>{}) << "a late event of a destroyed unit is expected, not worth a line";
   EXPECT_EQ(TakeRecord(),
             "createBanner ca-app-pub-1/banner\n"
             "load ca-app-pub-1/banner devices=D0,D1,D2 extras=npa,1\n"
