@@ -24,6 +24,7 @@ constexpr size_t kMessageCap = 1024;
 constexpr size_t kRewardTypeCap = 256;
 // No banner is taller than half a phone's screen; a bad report must not hide the game.
 constexpr int kMaxBannerPixels = 1024;
+constexpr const char* kNativeBridgeClass = "org.blockyard.bridge.NativeBridge";
 
 struct AndroidUnit;
 
@@ -291,7 +292,10 @@ std::unique_ptr<AdSdkAndroid> AdSdkAndroid::Make(std::shared_ptr<jni::Context> c
     if (error) *error = "cannot make " + class_name;
     return nullptr;
   }
-  if (!jni::RegisterNative(env, cls.get(), "onAdEvent", "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;D)V",
+  jni::Local<jclass> native_bridge(env, context->LoadClass(env, kNativeBridgeClass, error));
+  if (!native_bridge ||
+      !jni::RegisterNative(env, native_bridge.get(), "onAdEvent",
+                           "(ILjava/lang/String;Ljava/lang/String;Ljava/lang/String;D)V",
                            reinterpret_cast<void*>(&OnAdEvent), error))
     return nullptr;
   core->cls = static_cast<jclass>(env->NewGlobalRef(cls.get()));

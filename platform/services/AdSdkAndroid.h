@@ -1,8 +1,8 @@
 // The phone's advertising SDK: the AdSdk interface over the Java class
 // org.blockyard.ads.AdsBridge (android/app), which drives the real mobile ad SDK on the UI
 // thread. The game's calls go to Java over JNI; Java reports every unit event through the
-// static native AdsBridge.onAdEvent(unit, event, message, rewardType, amount) from whatever
-// thread the SDK used. The native copies the values with length caps and hands them to the
+// native bridge, the static native org.blockyard.bridge.NativeBridge.onAdEvent(unit, event,
+// message, rewardType, amount) registered here, from whatever thread the SDK used. The native copies the values with length caps and hands them to the
 // main thread, where an event reaches handlers only if it names a live unit of this adapter
 // and is one of the unit kind's known events (a fixed table, never a lookup by name);
 // anything else is dropped with one escaped log line. Units are numbered here, so an event
@@ -26,8 +26,8 @@ inline constexpr const char* kAdsBridgeClass = "org.blockyard.ads.AdsBridge";
 class AdSdkAndroid : public AdSdk {
  public:
   // Loads `class_name` through the context's class loader, makes one object of it, looks up
-  // every method the adapter calls and registers onAdEvent; nullptr with the reason when any
-  // of that fails (the game then runs without ads, as with no consent).
+  // every method the adapter calls and registers NativeBridge.onAdEvent; nullptr with the
+  // reason when any of that fails (the game then runs without ads).
   static std::unique_ptr<AdSdkAndroid> Make(std::shared_ptr<jni::Context> context, std::string* error,
                                             const std::string& class_name = kAdsBridgeClass);
   ~AdSdkAndroid() override;

@@ -2,6 +2,7 @@ package org.blockyard.ads;
 
 import java.util.HashMap;
 import java.util.Map;
+import org.blockyard.bridge.NativeBridge;
 
 // A stand-in for the app's ads bridge in the adapter's test: it records every call and
 // answers from a worker thread, as the SDK's callbacks do. What a load brings depends on the
@@ -11,8 +12,6 @@ public class AdsBridge {
     private static final StringBuilder record = new StringBuilder();
     private final Map<Integer, String> ids = new HashMap<>();
     private final Map<Integer, Boolean> video = new HashMap<>();
-
-    public static native void onAdEvent(int unit, String event, String message, String rewardType, double amount);
 
     // The calls so far, one per line, and a fresh record.
     public static synchronized String takeRecord() {
@@ -57,14 +56,14 @@ public class AdsBridge {
         if (id.endsWith("throw")) throw new IllegalStateException("bridge broke");
         fromWorker(() -> {
             if (id.endsWith("nofill")) {
-                onAdEvent(unit, "failed", "No fill.", null, 0.0);
+                NativeBridge.onAdEvent(unit, "failed", "No fill.", null, 0.0);
             } else if (id.endsWith("hostile")) {
-                onAdEvent(unit, "DelPrefs", "", "", 0.0);
-                onAdEvent(unit + 1000, "loaded", "", "", 0.0);
-                onAdEvent(unit, "rewarded", "", "coins", 1e12);
-                onAdEvent(unit, "failed", "line1\nline2 " + "x".repeat(5000), "", 0.0);
+                NativeBridge.onAdEvent(unit, "DelPrefs", "", "", 0.0);
+                NativeBridge.onAdEvent(unit + 1000, "loaded", "", "", 0.0);
+                NativeBridge.onAdEvent(unit, "rewarded", "", "coins", 1e12);
+                NativeBridge.onAdEvent(unit, "failed", "line1\nline2 " + "x".repeat(5000), "", 0.0);
             } else {
-                onAdEvent(unit, "loaded", null, null, 0.0);
+                NativeBridge.onAdEvent(unit, "loaded", null, null, 0.0);
             }
         });
     }
@@ -73,18 +72,18 @@ public class AdsBridge {
         note("show " + (video.containsKey(unit) ? "rewarded" : ids.get(unit)));
         if (!video.containsKey(unit) && ids.get(unit).contains("banner")) return;
         fromWorker(() -> {
-            onAdEvent(unit, "opening", "", "", 0.0);
+            NativeBridge.onAdEvent(unit, "opening", "", "", 0.0);
             if (video.containsKey(unit)) {
-                onAdEvent(unit, "started", "", "", 0.0);
-                onAdEvent(unit, "rewarded", "", "coins", 10.0);
+                NativeBridge.onAdEvent(unit, "started", "", "", 0.0);
+                NativeBridge.onAdEvent(unit, "rewarded", "", "coins", 10.0);
             }
-            onAdEvent(unit, "closed", "", "", 0.0);
+            NativeBridge.onAdEvent(unit, "closed", "", "", 0.0);
         });
     }
 
     public void destroy(int unit) {
         note("destroy " + ids.get(unit));
         // An event already on its way when the unit goes.
-        fromWorker(() -> onAdEvent(unit, "loaded", "", "", 0.0));
+        fromWorker(() -> NativeBridge.onAdEvent(unit, "loaded", "", "", 0.0));
     }
 }

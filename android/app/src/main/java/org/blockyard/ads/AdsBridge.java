@@ -27,12 +27,13 @@ import java.util.Arrays;
 import java.util.HashMap;
 import java.util.List;
 import java.util.Map;
+import org.blockyard.bridge.NativeBridge;
 import org.libsdl.app.SDLActivity;
 
 // The game's ad units on the mobile ad SDK. The game's native adapter numbers the units and
 // calls these methods from the game's thread; every SDK call runs on the UI thread, and every
-// event goes back through onAdEvent(unit, event, message, rewardType, amount), event being
-// one of loaded, failed, opening, started, rewarded, closed, left.
+// event goes back through NativeBridge.onAdEvent(unit, event, message, rewardType, amount),
+// event being one of loaded, failed, opening, started, rewarded, closed, left.
 //
 // The game speaks in the older SDK's terms, which this class keeps on the current one: an
 // interstitial unit holds the ad its last load brought; the rewarded video is one object for
@@ -63,13 +64,10 @@ public final class AdsBridge {
 
     public AdsBridge() {}
 
-    // The game's side: copies what it needs and hands it to its own main thread.
-    public static native void onAdEvent(int unit, String event, String message, String rewardType, double amount);
-
-    private static void send(int unit, String event) { onAdEvent(unit, event, "", "", 0.0); }
+    private static void send(int unit, String event) { NativeBridge.onAdEvent(unit, event, "", "", 0.0); }
 
     private static void sendFailed(int unit, String message) {
-        onAdEvent(unit, "failed", message == null ? "" : message, "", 0.0);
+        NativeBridge.onAdEvent(unit, "failed", message == null ? "" : message, "", 0.0);
     }
 
     private static Activity activity() { return SDLActivity.mSingleton; }
@@ -243,7 +241,8 @@ public final class AdsBridge {
                     RewardedAd ad = u.rewarded;
                     u.rewarded = null;
                     if (ad == null) sendFailed(unit, "not loaded");
-                    else ad.show(a, reward -> onAdEvent(unit, "rewarded", "", reward.getType(), reward.getAmount()));
+                    else ad.show(a, reward ->
+                            NativeBridge.onAdEvent(unit, "rewarded", "", reward.getType(), reward.getAmount()));
                     break;
                 }
             }
