@@ -87,21 +87,11 @@ TEST_F(WaterViewSceneTest, TheCameraIsInWaterOnlyBelowTheDrawnSurfaceOfALoadedWa
 
 namespace {
 
-class WaterViewRenderTest : public GameSceneTest {
+class WaterViewRenderTest : public GlesGameSceneTest {
  protected:
-  std::unique_ptr<RenderBackend> MakeBackend() override {
-    WindowConfig cfg;
-    cfg.headless = true;
-    cfg.width = 320;
-    cfg.height = 240;
-    std::string err;
-    if (!window.Open(cfg, &err)) return nullptr;
-    render_window = &window;
-    return MakeGles3Backend();
-  }
-  void TearDown() override {
-    GameSceneTest::TearDown();
-    window.Close();
+  WaterViewRenderTest() {
+    frame_width = 320;
+    frame_height = 240;
   }
   std::vector<uint8_t> Pixels() {
     std::vector<uint8_t> px;
@@ -116,7 +106,6 @@ class WaterViewRenderTest : public GameSceneTest {
     for (size_t i = 0; i + 3 < px.size(); i += 4) sum += Vector3(px[i], px[i + 1], px[i + 2]);
     return sum / static_cast<float>(px.size() / 4);
   }
-  Window window;
 };
 
 }  // namespace
