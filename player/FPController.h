@@ -2,7 +2,8 @@
 // drag delta every frame (yaw on the player, pitch on its child camera), handles ground
 // transitions and the fall-out rescue, and every physics step turns MyInput's steering
 // values into walking, jumping, falling or flying moves of the capsule controller, pushing
-// the loose bodies it runs into. Acts only while the game is running. Main thread.
+// the loose bodies it runs into; with auto-jump on, walking into a one-block step climbs it.
+// Acts only while the game is running. Main thread.
 #pragma once
 
 #include <vector>

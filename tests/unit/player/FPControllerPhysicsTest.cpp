@@ -2,6 +2,7 @@
 // onto a block, and what it pushes.
 #include <gtest/gtest.h>
 
+#include "editing/AddDelCubes.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
@@ -168,7 +169,7 @@ TEST_F(FPControllerPhysicsTest, DoesNotPushTheBodyItStandsOn) {
 
 // Auto-jump climbs a one-block step walked into, and nothing else: not a wall two blocks
 // high, not a step with no head room over it or over the player, not a step beside or
-// behind the player, and nothing at all with the option off.
+// behind the player, nothing while driving, and nothing at all with the option off.
 TEST_F(FPControllerPhysicsTest, AutoJumpClimbsAOneBlockStepAndNothingElse) {
   struct Case {
     const char* name;
@@ -176,6 +177,7 @@ TEST_F(FPControllerPhysicsTest, AutoJumpClimbsAOneBlockStepAndNothingElse) {
     bool on;
     float v, h;          // steering: forward, right
     bool climbs;
+    bool driving = false;
   };
   // The player stands at (0.5, 0.5) on the ground; its capsule is 0.4 wide each way.
   const auto step = std::make_pair(Vector3(0.5f, 0.5f, 6.0f), Vector3(40, 1, 8));  // one high, z 2..10
@@ -191,12 +193,19 @@ TEST_F(FPControllerPhysicsTest, AutoJumpClimbsAOneBlockStepAndNothingElse) {
       {"a step beside the path", {{Vector3(3.0f, 0.5f, 0.5f), Vector3(4, 1, 40)}}, true, 1, 0, false},
       {"a step behind, walking away", {{Vector3(0.5f, 0.5f, -5.0f), Vector3(40, 1, 10)}}, true, 1, 0, false},
       {"a step behind, walking back into it", {{Vector3(0.5f, 0.5f, -5.0f), Vector3(40, 1, 10)}}, true, -1, 0, true},
+      {"a step ahead, driving", {step}, true, 1, 0, false, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
     for (const auto& [centre, size] : c.boxes) Box(centre, size);
     fp->auto_jump = c.on;
+    if (c.driving) {
+      // The edits say the player sits in a vehicle (held still: no vehicle to lose).
+      auto* edits = RT().CreateObject("Game")->AddComponent<AddDelCubes>();
+      edits->in_car = true;
+      edits->enabled = false;
+    }
     Settle();
     const float ground_y = player->transform.position().y;
     MyInput::my_steering_v = c.v;
