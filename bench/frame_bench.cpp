@@ -232,7 +232,8 @@ std::map<int, RadiusFigures> RadiusRun(Game& g) {
 // One world of radius 4 loaded once around a flying player who stays put; each
 // configuration is made from it, so all are measured in one run, in turns:
 //   "radius 2 as filed": the chunks beyond radius 2 switched off, radius 2's fog, covered
-//     chunk sides drawn, no frustum culling (the renderer when the frame target was set);
+//     chunk sides drawn, no frustum culling, one general scene program (the renderer when
+//     the frame target was set);
 //   "radius 2": the same circle drawn as the game draws it now;
 //   "radius 4": the whole circle, as the game draws it now.
 struct GlConfig {
@@ -250,6 +251,7 @@ struct GlConfig {
 void ApplyGlConfig(Game& g, const GlConfig& c, const std::vector<Chunk*>& chunks, const Vector3& centre_norm) {
   Chunk::hide_covered_sides = !c.as_filed;
   RenderService::frustum_culling = !c.as_filed;
+  RenderService::specialised_programs = !c.as_filed;
   for (Chunk* ch : chunks)
     ch->gameObject()->SetActive(glm::length(ch->chunk_xyz_norm - centre_norm) <= static_cast<float>(c.radius));
   CoverSides(!c.as_filed);

@@ -55,6 +55,10 @@ struct FrameData {
   float shadowTexelWorld = 0.0f;  // one shadow-map texel in world units
   float shadowDistance = 0.0f;    // shadows fade out toward this distance from the camera
 
+  // Programs made for each draw's state (texture, cut, light, shadows) instead of one
+  // general program: the same pixels for less work; off only to compare.
+  bool specialise = true;
+
   std::vector<DrawItem> opaque;       // opaque, alpha-cut and object materials
   std::vector<DrawItem> translucent;  // far to near
   std::vector<DrawItem> casters;      // shadow casters inside the light's box

@@ -6,9 +6,11 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL_video.h>
 
+#include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <unordered_map>
 
 #include "platform/render/GlesShaders.h"
@@ -83,9 +85,37 @@ GLuint Link(const char* vs, const char* fs, std::string* err) {
   return p;
 }
 
+// What a draw of the lit scene needs of its program: texture, alpha cut, light, shadow mode
+// and blending. A program made for one state has those switches as constants, so it does
+// only its own state's work per pixel (software GL runs both sides of a branch), and a
+// fragment program without a cut lets the depth test write before shading.
+struct SceneState {
+  bool tex = true, cut = false, lit = true, translucent = false;
+  int shadowMode = 0;  // 0 none, 1 hard, 2 soft
+  int Index() const { return (((tex * 2 + cut) * 2 + lit) * 2 + translucent) * 3 + shadowMode; }
+  static constexpr int kCount = 48;
+};
+
+// The scene's fragment source with the state's switches as constants. A declaration not
+// found (the source changed) stays a uniform, which the draw sets as for the general program.
+std::string SpecialisedSceneFs(const SceneState& st) {
+  std::string src = gles_shaders::kSceneFs;
+  auto fix = [&src](const std::string& decl, const std::string& constant) {
+    size_t at = src.find(decl);
+    if (at != std::string::npos) src.replace(at, decl.size(), constant);
+  };
+  fix("uniform int u_useTex;", "const int u_useTex = " + std::to_string(st.tex) + ";");
+  fix("uniform int u_translucent;", "const int u_translucent = " + std::to_string(st.translucent) + ";");
+  fix("uniform int u_lit;", "const int u_lit = " + std::to_string(st.lit) + ";");
+  fix("uniform int u_shadowMode;", "const int u_shadowMode = " + std::to_string(st.shadowMode) + ";");
+  if (!st.cut) fix("uniform float u_cutoff;", "const float u_cutoff = -1.0;");
+  return src;
+}
+
 // Uniform locations looked up once per program.
 struct SceneProgram {
   GLuint id = 0;
+  int64_t frame = -1;  // the frame whose frame-wide uniforms it holds
   GLint model, normalMat, viewProj, lightViewProj, normalOffset, tex, shadowMap, color, useTex, cutoff, translucent,
       lit, shadowMode, shadowStrength, shadowTexel, shadowFade, toLight, lightColor, ambient, cameraPos, fogColor, fog;
   void Locate() {
@@ -137,6 +167,9 @@ class Gles3Backend : public RenderBackend {
     meshes_.clear();
     textures_.clear();
     scene_ = {};
+    for (SceneProgram& v : variants_) v = {};
+    variantFailed_.fill(false);
+    current_ = nullptr;
     shadowProg_ = skyProg_ = uiProg_ = 0;
     shadowFbo_ = shadowTex_ = 0;
     shadowSize_ = 0;
@@ -248,6 +281,8 @@ class Gles3Backend : public RenderBackend {
     for (auto& [m, g] : meshes_) DeleteMesh(g);
     for (auto& [t, g] : textures_) glDeleteTextures(1, &g.id);
     if (scene_.id) glDeleteProgram(scene_.id);
+    for (SceneProgram& v : variants_)
+      if (v.id) glDeleteProgram(v.id);
     for (GLuint p : {shadowProg_, skyProg_, uiProg_})
       if (p) glDeleteProgram(p);
     if (shadowFbo_) glDeleteFramebuffers(1, &shadowFbo_);
@@ -556,16 +591,10 @@ class Gles3Backend : public RenderBackend {
     glDepthMask(GL_TRUE);
   }
 
-  void DrawScene(const FrameData& f, bool shadows) {
-    glEnable(GL_DEPTH_TEST);
-    glDepthFunc(GL_LEQUAL);
-    // A triangle's visible side is where (p1 - p0) x (p2 - p0) points; with the
-    // left-handed projection that side winds clockwise on screen.
-    glEnable(GL_CULL_FACE);
-    glFrontFace(GL_CW);
-    glCullFace(GL_BACK);
-    glUseProgram(scene_.id);
-    const SceneProgram& p = scene_;
+  // The frame-wide uniforms of the lit scene into `p` (once per frame and program).
+  void SceneFrameUniforms(SceneProgram& p) {
+    const FrameData& f = *frame_data_;
+    p.frame = frame_;
     glUniformMatrix4fv(p.viewProj, 1, GL_FALSE, &f.viewProj[0][0]);
     glUniformMatrix4fv(p.lightViewProj, 1, GL_FALSE, &f.lightViewProj[0][0]);
     glUniform1i(p.tex, 0);
@@ -579,10 +608,50 @@ class Gles3Backend : public RenderBackend {
     glUniform2f(p.fog, f.fogStart, f.fogEnd);
     glUniform1f(p.shadowStrength, f.shadowStrength);
     glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
-    glUniform1f(p.normalOffset, shadows ? f.shadowTexelWorld * 1.5f : 0.0f);
+    glUniform1f(p.normalOffset, frame_shadows_ ? f.shadowTexelWorld * 1.5f : 0.0f);
     // Shadows fade out over the last part of the light's box instead of ending in a line.
     float reach = std::max(1.0f, f.shadowDistance);
     glUniform2f(p.shadowFade, reach * 0.8f, reach);
+  }
+
+  // The program for a draw in state `st`: made for that state when the frame asks for it
+  // (linked on first use), else the general one; bound, with this frame's uniforms.
+  SceneProgram& UseSceneProgram(const SceneState& st) {
+    SceneProgram* p = &scene_;
+    if (frame_data_->specialise && !variantFailed_[st.Index()]) {
+      SceneProgram& v = variants_[st.Index()];
+      if (!v.id) {
+        std::string err;
+        const std::string fs = SpecialisedSceneFs(st);
+        v.id = Link(gles_shaders::kSceneVs, fs.c_str(), &err);
+        if (v.id) {
+          v.Locate();
+        } else {
+          variantFailed_[st.Index()] = true;
+          Log::Write("renderer gles3: a specialised scene program failed, the general one draws instead: " + err);
+        }
+      }
+      if (v.id) p = &v;
+    }
+    if (p != current_) {
+      glUseProgram(p->id);
+      current_ = p;
+    }
+    if (p->frame != frame_) SceneFrameUniforms(*p);
+    return *p;
+  }
+
+  void DrawScene(const FrameData& f, bool shadows) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    // A triangle's visible side is where (p1 - p0) x (p2 - p0) points; with the
+    // left-handed projection that side winds clockwise on screen.
+    glEnable(GL_CULL_FACE);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    frame_data_ = &f;
+    frame_shadows_ = shadows;
+    current_ = nullptr;
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex_ : 0);
     glActiveTexture(GL_TEXTURE0);
@@ -590,40 +659,47 @@ class Gles3Backend : public RenderBackend {
 
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
-    glUniform1i(p.translucent, 0);
-    for (const DrawItem& d : f.opaque) DrawItemLit(d, shadowMode);
+    for (const DrawItem& d : f.opaque) DrawItemLit(d, shadowMode, false);
     DrawSky(f);
-    glUseProgram(scene_.id);
+    current_ = nullptr;
     glEnable(GL_CULL_FACE);
     // Translucent after every solid mesh, far to near, testing but not writing depth.
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    glUniform1i(p.translucent, 1);
-    for (const DrawItem& d : f.translucent) DrawItemLit(d, shadowMode);
+    for (const DrawItem& d : f.translucent) DrawItemLit(d, shadowMode, true);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, 0);
     glActiveTexture(GL_TEXTURE0);
+    current_ = nullptr;
+    frame_data_ = nullptr;
   }
 
-  void DrawItemLit(const DrawItem& d, int shadowMode) {
-    const SceneProgram& p = scene_;
+  void DrawItemLit(const DrawItem& d, int shadowMode, bool translucent) {
     GpuMesh* g = MeshBuffers(*d.mesh);
     if (!g->indexCount) return;
     static const Material kDefault;
     const Material& mat = d.material ? *d.material : kDefault;
+    SceneState st;
+    st.tex = mat.texture != nullptr;
+    st.cut = mat.kind == MaterialKind::AlphaCut;
+    st.lit = mat.lit;
+    st.translucent = translucent;
+    st.shadowMode = d.receiveShadows ? shadowMode : 0;
+    const SceneProgram& p = UseSceneProgram(st);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &nm[0][0]);
     glUniform4fv(p.color, 1, &mat.color[0]);
-    glUniform1i(p.useTex, mat.texture ? 1 : 0);
+    glUniform1i(p.useTex, st.tex ? 1 : 0);
     glBindTexture(GL_TEXTURE_2D, mat.texture ? Texture(mat.texture.get()) : white_);
-    glUniform1f(p.cutoff, mat.kind == MaterialKind::AlphaCut ? mat.cutoff : -1.0f);
-    glUniform1i(p.lit, mat.lit ? 1 : 0);
-    glUniform1i(p.shadowMode, d.receiveShadows ? shadowMode : 0);
+    glUniform1f(p.cutoff, st.cut ? mat.cutoff : -1.0f);
+    glUniform1i(p.lit, st.lit ? 1 : 0);
+    glUniform1i(p.translucent, st.translucent ? 1 : 0);
+    glUniform1i(p.shadowMode, st.shadowMode);
     glBindVertexArray(g->vao);
     glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
     CountDraw();
@@ -670,7 +746,12 @@ class Gles3Backend : public RenderBackend {
   void CountDraw() {
     if (stats_) ++stats_->draw_calls;
   }
-  SceneProgram scene_;
+  SceneProgram scene_;  // the general program: every switch a uniform
+  std::array<SceneProgram, SceneState::kCount> variants_{};
+  std::array<bool, SceneState::kCount> variantFailed_{};
+  SceneProgram* current_ = nullptr;  // bound now, in the scene pass
+  const FrameData* frame_data_ = nullptr;
+  bool frame_shadows_ = false;
   GLuint shadowProg_ = 0, skyProg_ = 0, uiProg_ = 0;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;

@@ -1,11 +1,12 @@
-// Faces on a chunk's sides that a loaded neighbour covers are not drawn, and chunks outside
-// the view are not drawn: the same pose gives the same picture, pixel for pixel, with fewer
-// triangles. The collision mesh keeps every face. Drawn through GLES3 offscreen; skipped
+// Faces on a chunk's sides that a loaded neighbour covers are not drawn, chunks outside the
+// view are not drawn, and every draw uses a program made for its state: the same pose gives
+// the same picture, pixel for pixel, with fewer triangles, with shadows off, hard or soft. The collision mesh keeps every face. Drawn through GLES3 offscreen; skipped
 // where no GL context can be made.
 #include <gtest/gtest.h>
 
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera.h"
+#include "platform/render/Light.h"
 #include "player/FPController.h"
 #include "tests/scene/GameSceneFixture.h"
 
@@ -31,6 +32,14 @@ class CoveredSidesSceneTest : public GameSceneTest {
     window.Close();
     Chunk::hide_covered_sides = true;
     RenderService::frustum_culling = true;
+    RenderService::specialised_programs = true;
+  }
+  // Everything that draws less (or more cheaply) for the same picture on or off.
+  static void Savings(bool on) {
+    Chunk::hide_covered_sides = on;
+    RenderService::frustum_culling = on;
+    RenderService::specialised_programs = on;
+    UpdateAllSides();
   }
   // Every chunk works out its covered sides again (after the switch changed).
   static void UpdateAllSides() {
@@ -73,7 +82,6 @@ TEST_F(CoveredSidesSceneTest, SamePictureWithFewerTriangles) {
   ASSERT_EQ(ChunkNames().size(), 13u);
   Frames(3);
 
-  const Picture fast = Draw();
   // The drawn subset lacks exactly the covered quads; the collision mesh (all of
   // `triangles`, which the collider reads) keeps them.
   int covered = 0;
@@ -84,19 +92,26 @@ TEST_F(CoveredSidesSceneTest, SamePictureWithFewerTriangles) {
     }
   EXPECT_GT(covered, 1000);
 
-  Chunk::hide_covered_sides = false;
-  RenderService::frustum_culling = false;
-  UpdateAllSides();
-  const Picture full = Draw();
+  // Each shadow mode draws through its own programs: the same pixels as the general one.
+  Light* sun = Light::Active();
+  ASSERT_NE(sun, nullptr);
+  for (LightShadows mode : {LightShadows::None, LightShadows::Hard, LightShadows::Soft}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    sun->shadows = mode;
+    Savings(true);
+    const Picture fast = Draw();
+    Savings(false);
+    const Picture full = Draw();
 
-  ASSERT_EQ(fast.w, full.w);
-  ASSERT_EQ(fast.h, full.h);
-  size_t differ = 0;
-  for (size_t i = 0; i < fast.rgba.size(); ++i) differ += fast.rgba[i] != full.rgba[i];
-  EXPECT_EQ(differ, 0u) << "bytes that differ";
-  EXPECT_LT(fast.triangles * 10, full.triangles * 8) << fast.triangles << " against " << full.triangles;
-  EXPECT_GT(fast.culled, 0);
-  EXPECT_EQ(full.culled, 0);
+    ASSERT_EQ(fast.w, full.w);
+    ASSERT_EQ(fast.h, full.h);
+    size_t differ = 0;
+    for (size_t i = 0; i < fast.rgba.size(); ++i) differ += fast.rgba[i] != full.rgba[i];
+    EXPECT_EQ(differ, 0u) << "bytes that differ";
+    EXPECT_LT(fast.triangles * 10, full.triangles * 8) << fast.triangles << " against " << full.triangles;
+    EXPECT_GT(fast.culled, 0);
+    EXPECT_EQ(full.culled, 0);
+  }
 }
 
 namespace {
