@@ -251,7 +251,7 @@ struct GlConfig {
 void ApplyGlConfig(Game& g, const GlConfig& c, const std::vector<Chunk*>& chunks, const Vector3& centre_norm) {
   Chunk::hide_covered_sides = !c.as_filed;
   RenderService::frustum_culling = !c.as_filed;
-  RenderService::specialised_programs = !c.as_filed;
+  RenderService::draw_shortcuts = !c.as_filed;
   for (Chunk* ch : chunks)
     ch->gameObject()->SetActive(glm::length(ch->chunk_xyz_norm - centre_norm) <= static_cast<float>(c.radius));
   CoverSides(!c.as_filed);

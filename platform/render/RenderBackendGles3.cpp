@@ -6,10 +6,12 @@
 #include <GLES3/gl3.h>
 #include <SDL2/SDL_video.h>
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <unordered_map>
 
@@ -22,9 +24,15 @@ namespace by {
 
 namespace {
 
+// Triangles by facing: flat along an axis (the chunks' faces), facing -x, +x, -y, +y, -z,
+// +z, then every other one.
+enum FacingGroup { kFaceNX, kFacePX, kFaceNY, kFacePY, kFaceNZ, kFacePZ, kFaceOther, kFacingGroups };
+
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  bool byFacing = false;                  // the index buffer holds the groups in order
+  GLsizei groupFirst[kFacingGroups + 1] = {};  // first index of each group, then the end
   uint64_t version = 0;
   uint64_t draw_version = 0;  // of the index buffer (the drawn subset)
   std::weak_ptr<Mesh> owner;  // the entry goes when the mesh does
@@ -194,6 +202,7 @@ class Gles3Backend : public RenderBackend {
     }
     ++frame_;
     stats_ = &stats;
+    byFacing_ = f.shortcuts;
     int w = f.width > 0 ? f.width : 1, h = f.height > 0 ? f.height : 1;
     EnsureFrameTarget(w, h);
     bool shadows = f.hasCamera && f.hasLight && f.shadows != LightShadows::None;
@@ -413,7 +422,8 @@ class Gles3Backend : public RenderBackend {
     GpuMesh& g = meshes_[&m];
     const bool same_owner = g.vao && !g.owner.expired() && g.owner.lock() == mesh;
     if (same_owner && g.version == m.version()) {
-      if (g.draw_version != m.drawVersion()) UploadIndices(g, m);  // a new subset: the indices only
+      // A new subset, or the other order: the indices only.
+      if (g.draw_version != m.drawVersion() || g.byFacing != byFacing_) UploadIndices(g, m);
       return &g;
     }
     if (!g.vao) {
@@ -459,16 +469,41 @@ class Gles3Backend : public RenderBackend {
 
   // The drawn triangles into the mesh's index buffer. Triangles naming a vertex that does
   // not exist are dropped, not sent to the GPU.
+  // With `byFacing_` the triangles go in facing groups (each in mesh order), so a draw can
+  // leave out the groups that face away from the camera.
   void UploadIndices(GpuMesh& g, const Mesh& m) {
     const MeshBuffer<int>& tris = m.DrawTriangles();
     const size_t n = m.vertices.size();
     std::vector<uint32_t> idx;
     idx.reserve(tris.size());
+    std::vector<uint8_t> group;
+    if (byFacing_) group.reserve(tris.size() / 3);
     for (size_t t = 0; t + 2 < tris.size(); t += 3) {
       int a = tris[t], b = tris[t + 1], c = tris[t + 2];
       if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n || static_cast<size_t>(c) >= n)
         continue;
       idx.insert(idx.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
+      if (byFacing_) group.push_back(Facing(m.vertices[a], m.vertices[b], m.vertices[c]));
+    }
+    g.byFacing = byFacing_;
+    std::fill(std::begin(g.groupFirst), std::end(g.groupFirst), static_cast<GLsizei>(idx.size()));
+    if (byFacing_) {
+      // A stable counting sort of the triangles by group.
+      GLsizei count[kFacingGroups] = {};
+      for (uint8_t k : group) count[k] += 3;
+      GLsizei at = 0;
+      for (int k = 0; k < kFacingGroups; ++k) {
+        g.groupFirst[k] = at;
+        at += count[k];
+      }
+      std::vector<uint32_t> sorted(idx.size());
+      GLsizei next[kFacingGroups];
+      std::copy(std::begin(g.groupFirst), std::begin(g.groupFirst) + kFacingGroups, next);
+      for (size_t t = 0; t < group.size(); ++t) {
+        std::copy_n(&idx[t * 3], 3, &sorted[static_cast<size_t>(next[group[t]])]);
+        next[group[t]] += 3;
+      }
+      idx.swap(sorted);
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
@@ -476,6 +511,15 @@ class Gles3Backend : public RenderBackend {
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(idx.size());
     g.draw_version = m.drawVersion();
+  }
+
+  // The facing group of a triangle: its visible side, (b - a) x (c - a), exactly along an axis.
+  static uint8_t Facing(const Vector3& a, const Vector3& b, const Vector3& c) {
+    const Vector3 n = glm::cross(b - a, c - a);
+    if (n.y == 0.0f && n.z == 0.0f && n.x != 0.0f) return n.x < 0.0f ? kFaceNX : kFacePX;
+    if (n.x == 0.0f && n.z == 0.0f && n.y != 0.0f) return n.y < 0.0f ? kFaceNY : kFacePY;
+    if (n.x == 0.0f && n.y == 0.0f && n.z != 0.0f) return n.z < 0.0f ? kFaceNZ : kFacePZ;
+    return kFaceOther;
   }
 
   // Normals for a mesh that has none: each vertex gets the sum of its triangles' normals.
@@ -618,7 +662,7 @@ class Gles3Backend : public RenderBackend {
   // (linked on first use), else the general one; bound, with this frame's uniforms.
   SceneProgram& UseSceneProgram(const SceneState& st) {
     SceneProgram* p = &scene_;
-    if (frame_data_->specialise && !variantFailed_[st.Index()]) {
+    if (frame_data_->shortcuts && !variantFailed_[st.Index()]) {
       SceneProgram& v = variants_[st.Index()];
       if (!v.id) {
         std::string err;
@@ -701,9 +745,47 @@ class Gles3Backend : public RenderBackend {
     glUniform1i(p.translucent, st.translucent ? 1 : 0);
     glUniform1i(p.shadowMode, st.shadowMode);
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
-    CountDraw();
-    if (stats_) stats_->triangles += g->indexCount / 3;
+    bool show[kFacingGroups];
+    if (!g->byFacing || !FacingGroupsSeen(d, **d.mesh, show)) {
+      glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+      CountDraw();
+      if (stats_) stats_->triangles += g->indexCount / 3;
+      return;
+    }
+    // Each run of neighbouring groups that can face the camera in one draw.
+    for (int k = 0; k < kFacingGroups;) {
+      if (!show[k]) {
+        ++k;
+        continue;
+      }
+      const GLsizei first = g->groupFirst[k];
+      while (k < kFacingGroups && show[k]) ++k;
+      const GLsizei count = g->groupFirst[k] - first;
+      if (!count) continue;
+      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+      CountDraw();
+      if (stats_) stats_->triangles += count / 3;
+    }
+  }
+
+  // Which facing groups of a mesh drawn unrotated and unscaled can face the camera: a face
+  // toward -x at x = c shows only from x < c, and every such c lies within the bounds; a
+  // group that cannot would be culled as back faces anyway. False (draw all) for any
+  // other model matrix.
+  bool FacingGroupsSeen(const DrawItem& d, const Mesh& m, bool show[kFacingGroups]) const {
+    const Matrix4x4& M = d.model;
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j)
+        if (M[i][j] != (i == j ? 1.0f : 0.0f)) return false;
+    const Vector3 cam = frame_data_->cameraPos - Vector3(M[3]);
+    const float margin = 0.01f;  // nearly edge-on faces are drawn
+    for (int axis = 0; axis < 3; ++axis) {
+      show[2 * axis] = cam[axis] < m.bounds.max[axis] + margin;
+      show[2 * axis + 1] = cam[axis] > m.bounds.min[axis] - margin;
+    }
+    show[kFaceOther] = true;
+    return true;
   }
 
   void DrawUi(const UiDrawList& ui, int w, int h) {
@@ -750,6 +832,7 @@ class Gles3Backend : public RenderBackend {
   std::array<SceneProgram, SceneState::kCount> variants_{};
   std::array<bool, SceneState::kCount> variantFailed_{};
   SceneProgram* current_ = nullptr;  // bound now, in the scene pass
+  bool byFacing_ = true;  // index buffers in facing groups (the frame's shortcuts)
   const FrameData* frame_data_ = nullptr;
   bool frame_shadows_ = false;
   GLuint shadowProg_ = 0, skyProg_ = 0, uiProg_ = 0;

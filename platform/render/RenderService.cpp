@@ -177,7 +177,7 @@ FrameData RenderService::BuildFrame() const {
   }
   if (!cam) return f;  // nothing to look through: only the canvas is drawn
   f.hasCamera = true;
-  f.specialise = specialised_programs;
+  f.shortcuts = draw_shortcuts;
   f.view = cam->worldToCameraMatrix();
   f.proj = cam->projectionMatrix();
   f.viewProj = f.proj * f.view;

@@ -52,9 +52,9 @@ class RenderService : public EngineService {
   // Meshes outside the view frustum are not drawn; off only for tests that compare
   // pictures with and without.
   static inline bool frustum_culling = true;
-  // Each draw uses a program made for its state (FrameData::specialise); off only for
-  // tests and benchmarks that compare with the general program.
-  static inline bool specialised_programs = true;
+  // Shortcuts that draw the same pixels for less work (FrameData::shortcuts); off only for
+  // tests and benchmarks that compare with the renderer without them.
+  static inline bool draw_shortcuts = true;
 
  private:
   std::unique_ptr<RenderBackend> backend_;

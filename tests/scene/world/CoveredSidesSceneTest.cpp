@@ -32,13 +32,13 @@ class CoveredSidesSceneTest : public GameSceneTest {
     window.Close();
     Chunk::hide_covered_sides = true;
     RenderService::frustum_culling = true;
-    RenderService::specialised_programs = true;
+    RenderService::draw_shortcuts = true;
   }
   // Everything that draws less (or more cheaply) for the same picture on or off.
   static void Savings(bool on) {
     Chunk::hide_covered_sides = on;
     RenderService::frustum_culling = on;
-    RenderService::specialised_programs = on;
+    RenderService::draw_shortcuts = on;
     UpdateAllSides();
   }
   // Every chunk works out its covered sides again (after the switch changed).
