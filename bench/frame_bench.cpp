@@ -235,12 +235,17 @@ std::map<int, RadiusFigures> RadiusRun(Game& g) {
 //     chunk sides drawn, no frustum culling, one general scene program (the renderer when
 //     the frame target was set);
 //   "radius 2": the same circle drawn as the game draws it now;
-//   "radius 4": the whole circle, as the game draws it now.
+//   "radius 4": the whole circle, as the game draws it now;
+//   "radius 4 without shortcuts": covered sides hidden and frustum culling, but without the
+//     renderer's same-pixels shortcuts (RenderService::draw_shortcuts);
+//   "no chunks": the sky and the controls alone.
 struct GlConfig {
-  GlConfig(const char* n, int r, bool filed) : name(n), radius(r), as_filed(filed) {}
+  GlConfig(const char* n, int r, bool filed, bool short_cuts = true)
+      : name(n), radius(r), as_filed(filed), shortcuts(short_cuts && !filed) {}
   const char* name;
   int radius;
   bool as_filed;
+  bool shortcuts;
   std::vector<double> frames_us;
   std::vector<double> cpu_us;  // the process's processor time (every llvmpipe thread) per frame
   int64_t triangles = 0;
@@ -251,7 +256,7 @@ struct GlConfig {
 void ApplyGlConfig(Game& g, const GlConfig& c, const std::vector<Chunk*>& chunks, const Vector3& centre_norm) {
   Chunk::hide_covered_sides = !c.as_filed;
   RenderService::frustum_culling = !c.as_filed;
-  RenderService::draw_shortcuts = !c.as_filed;
+  RenderService::draw_shortcuts = c.shortcuts;
   for (Chunk* ch : chunks)
     ch->gameObject()->SetActive(glm::length(ch->chunk_xyz_norm - centre_norm) <= static_cast<float>(c.radius));
   CoverSides(!c.as_filed);
@@ -313,7 +318,7 @@ void GlesComparison() {
       for (GameObject* go : RT().FindGameObjectsWithTag("Chunk"))
         if (Chunk* ch = go->GetComponent<Chunk>()) chunks.push_back(ch);
       std::vector<GlConfig> configs = {{"radius 2 as filed", 2, true}, {"radius 2", 2, false}, {"radius 4", 4, false},
-                                       {"no chunks", -1, false}};
+                                       {"radius 4 without shortcuts", 4, false, false}, {"no chunks", -1, false}};
       const int rounds = 12, warm = 3, timed = 8;
       std::vector<double> round_ratio;
       for (int round = 0; round < rounds; ++round) {
@@ -343,20 +348,21 @@ void GlesComparison() {
       }
       std::sort(round_ratio.begin(), round_ratio.end());
       const Light* sun = Light::Active();
-      std::printf("gles3 frames 1280x720, shadows %s, LP_NUM_THREADS=%s, %d rounds of %d frames each, medians:",
+      std::printf("gles3 frames 1280x720, shadows %s, LP_NUM_THREADS=%s, %d rounds of %d frames each (medians):\n",
                   sun && sun->shadows != LightShadows::None ? "on" : "off", std::getenv("LP_NUM_THREADS"), rounds, timed);
       for (const GlConfig& c : configs)
-        std::printf(" %s %.2f ms (processor %.2f ms, %lld triangles, %d draws);", c.name,
+        std::printf("  %-28s %6.2f ms, processor %6.2f ms, %6lld triangles sent, %3d draws\n", c.name,
                     Median(c.frames_us) / 1000.0, Median(c.cpu_us) / 1000.0, static_cast<long long>(c.triangles),
                     c.draw_calls);
-      std::printf(" ratio radius 4 / radius 2 as filed per round %.2f .. %.2f\n", round_ratio.front(),
-                  round_ratio.back());
       const double filed = Median(configs[0].frames_us), now2 = Median(configs[1].frames_us),
-                   now4 = Median(configs[2].frames_us);
+                   now4 = Median(configs[2].frames_us), before4 = Median(configs[3].frames_us);
+      std::printf("radius 4 / radius 2 as filed: frame %.2f x (per round %.2f .. %.2f, median %.2f), processor %.2f x\n",
+                  now4 / filed, round_ratio.front(), round_ratio.back(), Median(round_ratio),
+                  Median(configs[2].cpu_us) / Median(configs[0].cpu_us));
+      std::printf("radius 4 / radius 2 now: %.2f x; radius 4 / radius 4 without shortcuts: frame %.2f x, processor %.2f x\n",
+                  now4 / now2, now4 / before4, Median(configs[2].cpu_us) / Median(configs[3].cpu_us));
       by::bench::PrintBudget("gles3_frame_radius_4_over_radius_2_as_filed", now4 / filed, "x", 1.0, 2);
-      std::printf("gles3 frame radius 4 / radius 2 now: %.2f x; processor time radius 4 / radius 2 as filed: %.2f x\n",
-                  now4 / now2, Median(configs[2].cpu_us) / Median(configs[0].cpu_us));
-      ApplyGlConfig(g, configs.back(), chunks, centre_norm);
+      ApplyGlConfig(g, configs[2], chunks, centre_norm);
     } else {
       std::fprintf(stderr, "frame_bench: the GL world did not stream in\n");
     }
