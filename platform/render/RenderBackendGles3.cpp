@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <limits>
 #include <string>
 #include <unordered_map>
 
@@ -33,6 +34,8 @@ struct GpuMesh {
   GLsizei indexCount = 0;
   bool byFacing = false;                  // the index buffer holds the groups in order
   GLsizei groupFirst[kFacingGroups + 1] = {};  // first index of each group, then the end
+  // Lowest and highest coordinate along its axis of the faces of each flat group.
+  float planeLo[kFaceOther] = {}, planeHi[kFaceOther] = {};
   uint64_t version = 0;
   uint64_t draw_version = 0;  // of the index buffer (the drawn subset)
   std::weak_ptr<Mesh> owner;  // the entry goes when the mesh does
@@ -485,6 +488,19 @@ class Gles3Backend : public RenderBackend {
       idx.insert(idx.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
       if (byFacing_) group.push_back(Facing(m.vertices[a], m.vertices[b], m.vertices[c]));
     }
+    for (int k = 0; k < kFaceOther; ++k) {
+      g.planeLo[k] = std::numeric_limits<float>::infinity();
+      g.planeHi[k] = -std::numeric_limits<float>::infinity();
+    }
+    for (size_t t = 0; t < group.size(); ++t) {
+      const int k = group[t];
+      if (k == kFaceOther) continue;
+      for (int v = 0; v < 3; ++v) {
+        const float c = m.vertices[static_cast<size_t>(idx[t * 3 + v])][k / 2];
+        g.planeLo[k] = std::min(g.planeLo[k], c);
+        g.planeHi[k] = std::max(g.planeHi[k], c);
+      }
+    }
     g.byFacing = byFacing_;
     std::fill(std::begin(g.groupFirst), std::end(g.groupFirst), static_cast<GLsizei>(idx.size()));
     if (byFacing_) {
@@ -746,7 +762,7 @@ class Gles3Backend : public RenderBackend {
     glUniform1i(p.shadowMode, st.shadowMode);
     glBindVertexArray(g->vao);
     bool show[kFacingGroups];
-    if (!g->byFacing || !FacingGroupsSeen(d, **d.mesh, show)) {
+    if (!g->byFacing || !FacingGroupsSeen(d, *g, show)) {
       glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
       CountDraw();
       if (stats_) stats_->triangles += g->indexCount / 3;
@@ -770,10 +786,9 @@ class Gles3Backend : public RenderBackend {
   }
 
   // Which facing groups of a mesh drawn unrotated and unscaled can face the camera: a face
-  // toward -x at x = c shows only from x < c, and every such c lies within the bounds; a
-  // group that cannot would be culled as back faces anyway. False (draw all) for any
-  // other model matrix.
-  bool FacingGroupsSeen(const DrawItem& d, const Mesh& m, bool show[kFacingGroups]) const {
+  // toward -x at x = c shows only from x < c; a group none of whose faces can would be
+  // culled as back faces anyway. False (draw all) for any other model matrix.
+  bool FacingGroupsSeen(const DrawItem& d, const GpuMesh& g, bool show[kFacingGroups]) const {
     const Matrix4x4& M = d.model;
     for (int i = 0; i < 3; ++i)
       for (int j = 0; j < 3; ++j)
@@ -781,8 +796,8 @@ class Gles3Backend : public RenderBackend {
     const Vector3 cam = frame_data_->cameraPos - Vector3(M[3]);
     const float margin = 0.01f;  // nearly edge-on faces are drawn
     for (int axis = 0; axis < 3; ++axis) {
-      show[2 * axis] = cam[axis] < m.bounds.max[axis] + margin;
-      show[2 * axis + 1] = cam[axis] > m.bounds.min[axis] - margin;
+      show[2 * axis] = cam[axis] < g.planeHi[2 * axis] + margin;
+      show[2 * axis + 1] = cam[axis] > g.planeLo[2 * axis + 1] - margin;
     }
     show[kFaceOther] = true;
     return true;
