@@ -96,15 +96,16 @@ GLuint Link(const char* vs, const char* fs, std::string* err) {
   return p;
 }
 
-// What a draw of the lit scene needs of its program: texture, alpha cut, light, shadow mode
-// and blending. A program made for one state has those switches as constants, so it does
+// What a draw of the lit scene needs of its program: texture, alpha cut, light, shadow mode,
+// blending and whether the camera is under water. A program made for one state has those switches as constants, so it does
 // only its own state's work per pixel (software GL runs both sides of a branch), and a
 // fragment program without a cut lets the depth test write before shading.
 struct SceneState {
   bool tex = true, cut = false, lit = true, translucent = false;
-  int shadowMode = 0;  // 0 none, 1 hard, 2 soft
-  int Index() const { return (((tex * 2 + cut) * 2 + lit) * 2 + translucent) * 3 + shadowMode; }
-  static constexpr int kCount = 48;
+  bool medium = false;  // the camera is inside water
+  int shadowMode = 0;   // 0 none, 1 hard, 2 soft
+  int Index() const { return ((((medium * 2 + tex) * 2 + cut) * 2 + lit) * 2 + translucent) * 3 + shadowMode; }
+  static constexpr int kCount = 96;
 };
 
 // The scene's fragment source with the state's switches as constants. A declaration not
@@ -119,6 +120,7 @@ std::string SpecialisedSceneFs(const SceneState& st) {
   fix("uniform int u_translucent;", "const int u_translucent = " + std::to_string(st.translucent) + ";");
   fix("uniform int u_lit;", "const int u_lit = " + std::to_string(st.lit) + ";");
   fix("uniform int u_shadowMode;", "const int u_shadowMode = " + std::to_string(st.shadowMode) + ";");
+  fix("uniform int u_medium;", "const int u_medium = " + std::to_string(st.medium) + ";");
   if (!st.cut) fix("uniform float u_cutoff;", "const float u_cutoff = -1.0;");
   return src;
 }
@@ -754,6 +756,7 @@ class Gles3Backend : public RenderBackend {
     st.lit = mat.lit;
     st.translucent = translucent;
     st.shadowMode = d.receiveShadows ? shadowMode : 0;
+    st.medium = frame_data_->inMedium;
     const SceneProgram& p = UseSceneProgram(st);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
