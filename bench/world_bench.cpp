@@ -14,7 +14,12 @@
 #include <string>
 
 #include "editing/AddDelCubes.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsService.h"
 #include "platform/physics/TriangleGridShape.h"
+#include "platform/runtime/Time.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "scenes/Scenes.h"
@@ -40,6 +45,7 @@ struct World {
     SetGameWorldValues(core);
     core->seed = 4242;
     edits = game->AddComponent<AddDelCubes>();
+    RT().AddService<PhysicsService>();
   }
   Chunk* NewChunk(int x, int z) {
     Chunk* c = RT().CreateObject("chunk")->AddComponent<Chunk>();
@@ -52,6 +58,99 @@ World& W() {
   static World w;
   return w;
 }
+
+// A chunk object as the streamer makes one: at its origin, with its collider.
+Chunk* NewCollidingChunk(int x, int z) {
+  GameObject* go = RT().CreateObject("chunk");
+  go->tag = "Chunk";
+  go->transform.localPosition = Vector3(static_cast<float>(x), 0.0f, static_cast<float>(z));
+  go->AddComponent<MeshCollider>();
+  Chunk* c = go->AddComponent<Chunk>();
+  c->StartAt(x, z);
+  return c;
+}
+
+// 13 chunks of the game's terrain: the player's (origin (0, 0)), the 8 around it and 4
+// more two chunks out along the axes. Made once.
+const std::vector<Chunk*>& ChunkField() {
+  static std::vector<Chunk*> field = [] {
+    W();
+    std::vector<Chunk*> v;
+    const int offsets[13][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1},
+                                {-1, 1}, {-1, -1}, {2, 0}, {-2, 0}, {0, 2}, {0, -2}};
+    for (const auto& o : offsets) v.push_back(NewCollidingChunk(o[0] * 25, o[1] * 25));
+    return v;
+  }();
+  return field;
+}
+
+float GroundEye() {
+  RaycastHit hit;
+  return Physics::Raycast(Ray{{12.5f, 200.0f, 12.5f}, {0, -1, 0}}, 500.0f, hit) ? hit.point.y + 1.6f : 50.0f;
+}
+
+// The aim from eye height in the middle chunk, turning round, ahead and a little down.
+Ray ChunkAim(int i, float eye) {
+  const float a = 0.37f * static_cast<float>(i % 17);
+  return Ray{Vector3(12.5f, eye, 12.5f), glm::normalize(Vector3(std::cos(a), -0.35f, std::sin(a)))};
+}
+
+// Collision of a chunk made or edited, ready for queries: a rebuild of its meshes with
+// and without the collider; the figure is the difference.
+void BM_MeshChunkWithCollider(benchmark::State& state) {
+  ChunkField();
+  Chunk* c = NewCollidingChunk(-250, 500);
+  for (auto _ : state) {
+    c->RebuildMesh();
+    benchmark::DoNotOptimize(c->main_mesh->vertices.data());
+  }
+}
+BENCHMARK(BM_MeshChunkWithCollider)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+void BM_MeshChunkNoCollider(benchmark::State& state) {
+  ChunkField();
+  Chunk* c = NewCollidingChunk(-250, 500);
+  c->gameObject()->GetComponent<MeshCollider>()->enabled = false;
+  for (auto _ : state) {
+    c->RebuildMesh();
+    benchmark::DoNotOptimize(c->main_mesh->vertices.data());
+  }
+}
+BENCHMARK(BM_MeshChunkNoCollider)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The block aim (8 units) and the builder's (40) over the game's terrain.
+void BM_ChunkAimRay(benchmark::State& state) {
+  ChunkField();
+  const float eye = GroundEye(), length = static_cast<float>(state.range(0));
+  int i = 0, hits = 0;
+  for (auto _ : state) {
+    RaycastHit hit;
+    hits += Physics::Raycast(ChunkAim(i++, eye), length, hit) ? 1 : 0;
+  }
+  state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(std::max(1, i));
+}
+BENCHMARK(BM_ChunkAimRay)->Arg(8)->Arg(40)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// One physics step of a walking player on the game's terrain: a move with the ground pull,
+// round a circle in the middle chunk (over its hills and trees).
+void BM_ChunkControllerWalk(benchmark::State& state) {
+  ChunkField();
+  GameObject* go = RT().CreateObject("walker");
+  go->transform.localPosition = Vector3(12.5f, GroundEye(), 12.5f);
+  auto* cc = go->AddComponent<CharacterController>();
+  cc->radius = 0.4f;
+  cc->height = 1.8f;
+  cc->stepOffset = 1.05f;
+  Time::deltaTime = 0.02f;
+  for (int i = 0; i < 100; ++i) cc->Move(Vector3(0, -0.2f, 0));
+  int i = 0;
+  for (auto _ : state) {
+    const float a = 0.01f * static_cast<float>(i++);
+    cc->Move(Vector3(std::cos(a) * 0.08f, -0.2f, std::sin(a) * 0.08f));
+  }
+  RT().Destroy(go);
+}
+BENCHMARK(BM_ChunkControllerWalk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_TerrainChunk(benchmark::State& state) {
   Chunk* c = W().NewChunk(-25, 50);
@@ -128,6 +227,9 @@ int main(int argc, char** argv) {
   if (get("BM_MeshChunk") >= 0) Budget("mesh_chunk_three_passes", get("BM_MeshChunk"), "us", 50);
   if (get("BM_MeshChunksInTurn") >= 0)
     Budget("mesh_chunk_buffers_in_turn", get("BM_MeshChunksInTurn") / 2, "us", 50);
+  if (get("BM_MeshChunkWithCollider") >= 0 && get("BM_MeshChunkNoCollider") >= 0)
+    // Ready for rays, sweeps and the controller after a chunk is made or edited.
+    Budget("chunk_collision_ready", get("BM_MeshChunkWithCollider") - get("BM_MeshChunkNoCollider"), "us", 100);
   if (get("BM_ReplayChunk") >= 0) Budget("replay_chunk_log_100k", get("BM_ReplayChunk"), "us", 5, 2);
   Budget("chunk_grid_bytes_per_cell", static_cast<double>(c->GridBytes()) / cells, "B", 2);
   {
