@@ -109,8 +109,7 @@ BENCHMARK(BM_MeshChunkWithCollider)->Unit(benchmark::kMicrosecond)->Repetitions(
 
 void BM_MeshChunkNoCollider(benchmark::State& state) {
   ChunkField();
-  Chunk* c = NewCollidingChunk(-250, 500);
-  c->gameObject()->GetComponent<MeshCollider>()->enabled = false;
+  Chunk* c = W().NewChunk(-250, 500);
   for (auto _ : state) {
     c->RebuildMesh();
     benchmark::DoNotOptimize(c->main_mesh->vertices.data());
