@@ -357,26 +357,38 @@ bool ChunkCollision::Raycast(const Vector3& o, const Vector3& d, float max_t, fl
       else c[k] = std::clamp(step[k] > 0 ? static_cast<int>(std::ceil(pk)) - 1 : static_cast<int>(std::floor(pk)), -1, n[k]);
       next[k] = wall_t(k);
     }
+    // A ray along a wall (no motion across it, right on it) touches the cells on both
+    // sides of it, and meets faces of either by their edges: both layers are walked.
+    int twins[3], ntwins = 0;
+    for (int k = 0; k < 3; ++k)
+      if (step[k] == 0 && o[k] == std::floor(o[k]) && o[k] > 0.0f && o[k] <= static_cast<float>(n[k])) twins[ntwins++] = k;
     // Entering a cell across axis k in direction step: the face of that cell on the wall.
     static constexpr int kEntryFace[3][2] = {{4, 5}, {2, 3}, {1, 0}};  // [axis][step > 0]
     for (int guard = n[0] + n[1] + n[2] + 8; guard > 0; --guard) {
       const int k = next[0] < next[1] ? (next[0] < next[2] ? 0 : 2) : (next[1] < next[2] ? 1 : 2);
       const float tc = next[k];
       if (!(tc <= best)) break;
-      const bool was_open = SeeAt(c[0], c[1], c[2]);
+      const int from[3] = {c[0], c[1], c[2]};
       c[k] += step[k];
       if (c[k] < 0 ? step[k] < 0 : c[k] >= n[k] && step[k] > 0) break;  // left the grid
       next[k] = wall_t(k);
-      if (c[0] < 0 || c[1] < 0 || c[2] < 0 || c[0] >= n[0] || c[1] >= n[1] || c[2] >= n[2]) continue;
-      const Column& col = cols_[static_cast<size_t>(c[0] * sz_ + c[2])];
-      const Bits bit = Bits(1) << c[1];
-      if (!Any(col.box & bit) && !(Any(col.opaque & bit) && was_open)) continue;
       const int face = kEntryFace[k][step[k] > 0 ? 1 : 0];
-      const Vector3 base(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]));
-      const Vector3* q = FACE_CORNERS[face];
-      const int id = Id(static_cast<uint32_t>(c[0] * sz_ + c[2]) * kColumnCells + static_cast<uint32_t>(c[1]), 2 * face);
-      const Vector3 c0 = base + q[0], c1 = base + q[1], c2 = base + q[2], c3 = base + q[3];
-      if (consider(id, c0, c2, c1) | consider(id == INT_MAX ? id : id + 1, c0, c3, c2)) break;
+      bool met = false;
+      for (int v = 0; v < (1 << ntwins); ++v) {
+        int a[3] = {from[0], from[1], from[2]}, e[3] = {c[0], c[1], c[2]};
+        for (int i = 0; i < ntwins; ++i)
+          if ((v >> i) & 1) --a[twins[i]], --e[twins[i]];
+        if (e[0] < 0 || e[1] < 0 || e[2] < 0 || e[0] >= n[0] || e[1] >= n[1] || e[2] >= n[2]) continue;
+        const Column& col = cols_[static_cast<size_t>(e[0] * sz_ + e[2])];
+        const Bits bit = Bits(1) << e[1];
+        if (!Any(col.box & bit) && !(Any(col.opaque & bit) && SeeAt(a[0], a[1], a[2]))) continue;
+        const Vector3 base(static_cast<float>(e[0]), static_cast<float>(e[1]), static_cast<float>(e[2]));
+        const Vector3* q = FACE_CORNERS[face];
+        const int id = Id(static_cast<uint32_t>(e[0] * sz_ + e[2]) * kColumnCells + static_cast<uint32_t>(e[1]), 2 * face);
+        const Vector3 c0 = base + q[0], c1 = base + q[1], c2 = base + q[2], c3 = base + q[3];
+        met |= consider(id, c0, c2, c1) | consider(id == INT_MAX ? id : id + 1, c0, c3, c2);
+      }
+      if (met) break;
     }
   }
   if (best_id < 0) return false;
