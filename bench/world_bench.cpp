@@ -8,6 +8,7 @@
 #include "bench/BudgetReport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
@@ -18,7 +19,6 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsService.h"
-#include "platform/physics/TriangleGridShape.h"
 #include "platform/runtime/Time.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
@@ -95,27 +95,24 @@ Ray ChunkAim(int i, float eye) {
   return Ray{Vector3(12.5f, eye, 12.5f), glm::normalize(Vector3(std::cos(a), -0.35f, std::sin(a)))};
 }
 
-// Collision of a chunk made or edited, ready for queries: a rebuild of its meshes with
-// and without the collider; the figure is the difference.
-void BM_MeshChunkWithCollider(benchmark::State& state) {
+// Collision of a chunk made or edited, ready for queries: per iteration, the rebuild of a
+// chunk with its collider less that of the same chunk without one, timed in turn so the
+// machine's drift falls on both.
+void BM_ChunkCollisionReady(benchmark::State& state) {
   ChunkField();
-  Chunk* c = NewCollidingChunk(-250, 500);
+  Chunk* with = NewCollidingChunk(-250, 500);
+  Chunk* bare = W().NewChunk(-250, 500);
+  using Clock = std::chrono::steady_clock;
   for (auto _ : state) {
-    c->RebuildMesh();
-    benchmark::DoNotOptimize(c->main_mesh->vertices.data());
+    const auto t0 = Clock::now();
+    with->RebuildMesh();
+    const auto t1 = Clock::now();
+    bare->RebuildMesh();
+    const auto t2 = Clock::now();
+    state.SetIterationTime(std::max(0.0, std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count()));
   }
 }
-BENCHMARK(BM_MeshChunkWithCollider)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-
-void BM_MeshChunkNoCollider(benchmark::State& state) {
-  ChunkField();
-  Chunk* c = W().NewChunk(-250, 500);
-  for (auto _ : state) {
-    c->RebuildMesh();
-    benchmark::DoNotOptimize(c->main_mesh->vertices.data());
-  }
-}
-BENCHMARK(BM_MeshChunkNoCollider)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+BENCHMARK(BM_ChunkCollisionReady)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // The block aim (8 units) and the builder's (40) over the game's terrain.
 void BM_ChunkAimRay(benchmark::State& state) {
@@ -226,16 +223,16 @@ int main(int argc, char** argv) {
   if (get("BM_MeshChunk") >= 0) Budget("mesh_chunk_three_passes", get("BM_MeshChunk"), "us", 50);
   if (get("BM_MeshChunksInTurn") >= 0)
     Budget("mesh_chunk_buffers_in_turn", get("BM_MeshChunksInTurn") / 2, "us", 50);
-  if (get("BM_MeshChunkWithCollider") >= 0 && get("BM_MeshChunkNoCollider") >= 0)
+  if (get("BM_ChunkCollisionReady") >= 0)
     // Ready for rays, sweeps and the controller after a chunk is made or edited.
-    Budget("chunk_collision_ready", get("BM_MeshChunkWithCollider") - get("BM_MeshChunkNoCollider"), "us", 100);
+    Budget("chunk_collision_ready", get("BM_ChunkCollisionReady"), "us", 100);
   if (get("BM_ReplayChunk") >= 0) Budget("replay_chunk_log_100k", get("BM_ReplayChunk"), "us", 5, 2);
   Budget("chunk_grid_bytes_per_cell", static_cast<double>(c->GridBytes()) / cells, "B", 2);
   {
     // What a loaded chunk keeps on the CPU: its grid, its three meshes, its side-face list
-    // and drawn subset, and what the collision shape holds besides the main mesh, whose
-    // vertices and triangles it reads in place (GPU copies not counted).
-    Chunk* t = W().NewChunk(-25, 50);
+    // and drawn subset, and its collision (made from the grid; the model meshes it shares
+    // with every chunk are not counted). GPU copies not counted.
+    Chunk* t = NewCollidingChunk(-25, 50);
     auto mesh_bytes = [](const std::shared_ptr<Mesh>& m) -> double {
       if (!m) return 0;
       return static_cast<double>((m->vertices.capacity() + m->normals.capacity()) * sizeof(Vector3) +
@@ -243,12 +240,13 @@ int main(int argc, char** argv) {
                                  m->colors.capacity() * sizeof(Vector4) +
                                  (m->hasDrawSubset() ? m->DrawTriangles().capacity() * sizeof(int) : 0));
     };
-    TriangleGridShape shape(std::shared_ptr<const Mesh>(t->main_mesh));
+    const size_t collision = t->collision ? t->collision->MemoryBytes() : 0;
     const double bytes = static_cast<double>(t->GridBytes()) + mesh_bytes(t->main_mesh) + mesh_bytes(t->water_mesh) +
                          mesh_bytes(t->plant_mesh) + static_cast<double>(t->border_quads.capacity() * sizeof(BorderQuad)) +
-                         static_cast<double>(shape.MemoryBytes());
-    std::printf("loaded chunk: grid %zu B, main mesh %.0f B, collision shape %zu B\n", t->GridBytes(),
-                mesh_bytes(t->main_mesh), shape.MemoryBytes());
+                         static_cast<double>(collision);
+    std::printf("loaded chunk: grid %zu B, main mesh %.0f B, collision %zu B\n", t->GridBytes(),
+                mesh_bytes(t->main_mesh), collision);
+    Budget("chunk_collision_bytes", static_cast<double>(collision) / 1e3, "KB", 64);
     Budget("bytes_per_loaded_chunk", bytes / 1e6, "MB", 0.5, 2);
   }
   benchmark::Shutdown();

@@ -1,7 +1,8 @@
-// The collision shape of a static triangle mesh (chunk meshes above all): the mesh's own
-// triangles, bucketed on a uniform grid so that a shape is ready for queries right after a
-// chunk rebuild and every query visits only the cells it overlaps. Built and queried on the
-// main thread by the physics layer; internal to platform/physics (and its benchmark).
+// The collision shape of a static triangle mesh given to a mesh collider without a triangle
+// source: the mesh's own triangles, bucketed on a uniform grid so that a shape is ready for
+// queries soon after the mesh changes and every query visits only the cells it overlaps.
+// Built and queried on the main thread by the physics layer; internal to platform/physics
+// (and its benchmark).
 #pragma once
 
 #include <algorithm>
