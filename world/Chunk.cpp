@@ -275,6 +275,7 @@ void Chunk::RebuildMesh() {
   if (SingleBlocks::instance) in.models = &SingleBlocks::instance->meshes;
   sets_ = in.sets;
   ChunkMeshes built = ChunkMesher::Build(Grid(), in);
+  collision = gameObject() && gameObject()->GetComponent<MeshCollider>() ? ChunkCollision::Make(Grid(), in) : nullptr;
   main_mesh = std::move(built.main);
   water_mesh = std::move(built.water);
   plant_mesh = std::move(built.plants);
@@ -353,14 +354,15 @@ void Chunk::UpdateCoveredSides(const Chunk* gone) {
     main_mesh->ClearDrawSubset();
 }
 
-// The main mesh is drawn on the chunk object and is its collision shape; water and plants
+// The main mesh is drawn on the chunk object and is its collision shape (met through the
+// grid-made copy of its triangles); water and plants
 // are drawn on the two children and collide with nothing (any collider there is the
 // template's own).
 void Chunk::ShowMeshes() {
   GameObject* go = gameObject();
   if (!go) return;
   if (auto* filter = go->GetComponent<MeshFilter>()) filter->mesh = main_mesh;
-  if (auto* collider = go->GetComponent<MeshCollider>()) collider->SetMesh(main_mesh);
+  if (auto* collider = go->GetComponent<MeshCollider>()) collider->SetMesh(main_mesh, collision);
   if (GameObject* w = water.get())
     if (auto* filter = w->GetComponent<MeshFilter>()) filter->mesh = water_mesh;
   if (GameObject* p = other_transparent.get())

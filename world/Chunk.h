@@ -11,6 +11,7 @@
 
 #include "platform/render/Mesh.h"
 #include "platform/runtime/Object.h"
+#include "world/ChunkCollision.h"
 #include "world/ChunkMesher.h"
 
 namespace by {
@@ -34,6 +35,9 @@ class Chunk : public BehaviourOf<Chunk> {
   // them on the MeshFilter of the chunk object and of `water` and `other_transparent`, and
   // main_mesh into the chunk object's MeshCollider, where those components exist.
   std::shared_ptr<Mesh> main_mesh, water_mesh, plant_mesh;
+  // What the MeshCollider meets of main_mesh, made from the grid by the same build (so the
+  // collider never reads the mesh's buffers); null when the chunk object has no collider.
+  std::shared_ptr<const ChunkCollision> collision;
   // Called after every build, once the meshes are shown: for anything else that follows a
   // chunk's meshes (tests, tools).
   static inline std::function<void(Chunk&)> on_meshes_built;
