@@ -131,23 +131,31 @@ int main(int argc, char** argv) {
   if (get("BM_ReplayChunk") >= 0) Budget("replay_chunk_log_100k", get("BM_ReplayChunk"), "us", 5, 2);
   Budget("chunk_grid_bytes_per_cell", static_cast<double>(c->GridBytes()) / cells, "B", 2);
   {
-    // What a loaded chunk keeps on the CPU: its grid, its three meshes, its side-face list
-    // and drawn subset, and what the collision shape holds besides the main mesh, whose
-    // vertices and triangles it reads in place (GPU copies not counted).
+    // Every byte a loaded chunk keeps on the CPU once drawn: the chunk object, its grid,
+    // its three meshes (block meshes let their data go once uploaded: done here as the GL
+    // backend does), its side-face list and hidden quads, and its collision (the collider's
+    // float copy of the main mesh's triangles and the shape over them). What the GPU holds
+    // is printed apart.
     Chunk* t = W().NewChunk(-25, 50);
-    auto mesh_bytes = [](const std::shared_ptr<Mesh>& m) -> double {
-      if (!m) return 0;
-      return static_cast<double>((m->vertices.capacity() + m->normals.capacity()) * sizeof(Vector3) +
-                                 m->uv.capacity() * sizeof(Vector2) + m->triangles.capacity() * sizeof(int) +
-                                 m->colors.capacity() * sizeof(Vector4) +
-                                 (m->hasDrawSubset() ? m->DrawTriangles().capacity() * sizeof(int) : 0));
-    };
-    TriangleGridShape shape(std::shared_ptr<const Mesh>(t->main_mesh));
-    const double bytes = static_cast<double>(t->GridBytes()) + mesh_bytes(t->main_mesh) + mesh_bytes(t->water_mesh) +
-                         mesh_bytes(t->plant_mesh) + static_cast<double>(t->border_quads.capacity() * sizeof(BorderQuad)) +
-                         static_cast<double>(shape.MemoryBytes());
-    std::printf("loaded chunk: grid %zu B, main mesh %.0f B, collision shape %zu B\n", t->GridBytes(),
-                mesh_bytes(t->main_mesh), shape.MemoryBytes());
+    const Mesh collision = t->main_mesh->blocks ? t->main_mesh->Unpacked(true) : Mesh{};
+    TriangleGridShape shape(std::shared_ptr<const Mesh>(t->main_mesh->blocks ? std::make_shared<Mesh>(collision)
+                                                                             : t->main_mesh));
+    double gpu = 0;
+    for (const auto& m : {t->main_mesh, t->water_mesh, t->plant_mesh}) {
+      const size_t v = m->vertexCount(), i = m->drawIndexCount();
+      gpu += static_cast<double>(v * (m->blocks ? sizeof(BlockVertex) : 36) + i * (v <= 65536 ? 2 : 4));
+      if (m->release_after_upload) m->ReleaseCpuData();
+    }
+    const double meshes = static_cast<double>(t->main_mesh->CpuBytes() + t->water_mesh->CpuBytes() +
+                                              t->plant_mesh->CpuBytes() + 3 * sizeof(Mesh));
+    const double collide = static_cast<double>(collision.CpuBytes() + shape.MemoryBytes());
+    const double bytes = static_cast<double>(sizeof(Chunk) + t->GridBytes() + t->plant_blocks.capacity() +
+                                             t->border_quads.capacity() * sizeof(BorderQuad)) +
+                         meshes + collide;
+    std::printf("loaded chunk: grid %zu B, meshes %.0f B, side faces %zu B, collision %.0f B (copy %zu B, shape %zu B); "
+                "GPU %.0f B\n",
+                t->GridBytes(), meshes, t->border_quads.capacity() * sizeof(BorderQuad), collide, collision.CpuBytes(),
+                shape.MemoryBytes(), gpu);
     Budget("bytes_per_loaded_chunk", bytes / 1e6, "MB", 0.5, 2);
   }
   benchmark::Shutdown();

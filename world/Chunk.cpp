@@ -10,6 +10,7 @@
 #include "editing/SingleBlocks.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderService.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/Noise.h"
@@ -247,6 +248,12 @@ const MeshingSets& SetsFor(const std::vector<uint8_t>& transparent, const std::v
 
 void Chunk::RebuildMesh() {
   ApplyChanges();
+  BuildMeshes();
+  ShowMeshes();
+  if (on_meshes_built) on_meshes_built(*this);
+}
+
+void Chunk::BuildMeshes() {
   GameCore* core = GameCore::instance;
   if (!core) return;
   auto id = [core](const char* name) { return core->GetBlockIndex(name); };
@@ -278,12 +285,29 @@ void Chunk::RebuildMesh() {
   main_mesh = std::move(built.main);
   water_mesh = std::move(built.water);
   plant_mesh = std::move(built.plants);
+  // The grid makes block meshes again at any time: once uploaded, their CPU copies go.
+  for (Mesh* m : {main_mesh.get(), water_mesh.get(), plant_mesh.get()}) m->release_after_upload = m->blocks;
   border_quads = std::move(built.border);
   UpdateCoveredSides();
   TellNeighbours(nullptr);
-  ShowMeshes();
-  if (on_meshes_built) on_meshes_built(*this);
 }
+
+void Chunk::RebuildAfterContextLoss() {
+  for (auto& [key, ref] : StartedChunks()) {
+    Chunk* c = dynamic_cast<Chunk*>(ref.get());
+    if (!c || c->ids_.empty() || !c->main_mesh) continue;
+    if (!c->main_mesh->released() && !c->water_mesh->released() && !c->plant_mesh->released()) continue;
+    c->BuildMeshes();
+    c->ShowMeshes(false);
+  }
+}
+
+namespace {
+const bool rebuild_registered = [] {
+  RenderService::context_lost_hooks.push_back(&Chunk::RebuildAfterContextLoss);
+  return true;
+}();
+}  // namespace
 
 // ---- sides covered by neighbours ----------------------------------------------------------
 
@@ -319,16 +343,15 @@ void Chunk::OnDestroy() {
 
 void Chunk::UpdateCoveredSides(const Chunk* gone) {
   if (!main_mesh) return;
-  int covered = 0;
-  MeshBuffer<int> drawn;
+  std::vector<uint32_t> hidden;
   if (hide_covered_sides && sets_ && !border_quads.empty()) {
     // The neighbour across each side face: -z, +z, +x, -x (faces 0, 1, 4, 5).
     Chunk* across[6] = {At(x_offset, z_offset - size_z, gone), At(x_offset, z_offset + size_z, gone), nullptr,
                         nullptr, At(x_offset + size_x, z_offset, gone), At(x_offset - size_x, z_offset, gone)};
     for (Chunk*& n : across)
       if (n && (n == this || n->size_x != size_x || n->size_z != size_z)) n = nullptr;
-    const MeshBuffer<int>& all = main_mesh->triangles;
-    size_t copied = 0;
+    const size_t all = main_mesh->indexCount();
+    size_t next = 0;  // hidden quads ascend and never overlap
     for (const BorderQuad& q : border_quads) {
       const Chunk* n = across[q.face];
       if (!n) continue;
@@ -338,29 +361,31 @@ void Chunk::UpdateCoveredSides(const Chunk* gone) {
       if (q.face == 4) x = 0;
       if (q.face == 5) x = size_x - 1;
       if (sets_->see_through[n->GetBlocks(x, q.y, z)]) continue;
-      if (q.first_index + 6 > all.size() || q.first_index < copied) continue;
-      if (drawn.empty()) drawn.reserve(all.size());
-      drawn.insert(drawn.end(), all.begin() + copied, all.begin() + q.first_index);
-      copied = q.first_index + 6;
-      ++covered;
+      if (q.first_index + 6 > all || q.first_index < next) continue;
+      hidden.push_back(q.first_index);
+      next = q.first_index + 6;
     }
-    if (covered) drawn.insert(drawn.end(), all.begin() + copied, all.end());
   }
-  covered_side_faces = covered;
-  if (covered)
-    main_mesh->SetDrawSubset(std::move(drawn));
-  else
-    main_mesh->ClearDrawSubset();
+  covered_side_faces = static_cast<int>(hidden.size());
+  main_mesh->SetHiddenQuads(std::move(hidden));
 }
 
 // The main mesh is drawn on the chunk object and is its collision shape; water and plants
 // are drawn on the two children and collide with nothing (any collider there is the
 // template's own).
-void Chunk::ShowMeshes() {
+void Chunk::ShowMeshes(bool collider_too) {
   GameObject* go = gameObject();
   if (!go) return;
   if (auto* filter = go->GetComponent<MeshFilter>()) filter->mesh = main_mesh;
-  if (auto* collider = go->GetComponent<MeshCollider>()) collider->SetMesh(main_mesh);
+  auto* collider = collider_too ? go->GetComponent<MeshCollider>() : nullptr;
+  if (collider) {
+    // A block mesh lets its CPU data go once drawn: the collider keeps its own float copy
+    // of the same triangles (positions only).
+    collision_mesh = main_mesh->blocks ? std::make_shared<Mesh>(main_mesh->Unpacked(true)) : main_mesh;
+    collider->SetMesh(collision_mesh);
+  } else if (collider_too) {
+    collision_mesh = nullptr;
+  }
   if (GameObject* w = water.get())
     if (auto* filter = w->GetComponent<MeshFilter>()) filter->mesh = water_mesh;
   if (GameObject* p = other_transparent.get())

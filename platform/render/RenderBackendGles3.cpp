@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <unordered_map>
 
@@ -23,6 +24,10 @@ namespace {
 struct GpuMesh {
   GLuint vao = 0, vbo = 0, ibo = 0;
   GLsizei indexCount = 0;
+  GLenum indexType = GL_UNSIGNED_INT;  // 16-bit indexes where the vertices allow
+  bool blocks = false;                 // BlockVertex data
+  int blockTiles = 16;
+  size_t blockVertices = 0;            // uploaded block vertices
   uint64_t version = 0;
   uint64_t draw_version = 0;  // of the index buffer (the drawn subset)
   std::weak_ptr<Mesh> owner;  // the entry goes when the mesh does
@@ -83,13 +88,38 @@ GLuint Link(const char* vs, const char* fs, std::string* err) {
   return p;
 }
 
+// The block-mesh uniforms of a program, and what they were last set to.
+struct BlockUniforms {
+  GLint on = -1, edges = -1;
+  int set_on = -1, set_tiles = 0;
+  void Locate(GLuint prog) {
+    on = glGetUniformLocation(prog, "u_blocks");
+    edges = glGetUniformLocation(prog, "u_tileEdges");
+    set_on = -1;
+    set_tiles = 0;
+  }
+  // Before a draw with `prog` in use.
+  void For(const GpuMesh& g) {
+    const int want = g.blocks ? 1 : 0;
+    if (want != set_on) glUniform1i(on, want), set_on = want;
+    if (g.blocks && g.blockTiles != set_tiles) {
+      float e[256];
+      for (int i = 0; i < 256; ++i) e[i] = TileEdge(i, g.blockTiles);
+      glUniform4fv(edges, 64, e);
+      set_tiles = g.blockTiles;
+    }
+  }
+};
+
 // Uniform locations looked up once per program.
 struct SceneProgram {
   GLuint id = 0;
   GLint model, normalMat, viewProj, lightViewProj, normalOffset, tex, shadowMap, color, useTex, cutoff, translucent,
       lit, shadowMode, shadowStrength, shadowTexel, shadowFade, toLight, lightColor, ambient, cameraPos, fogColor, fog;
+  BlockUniforms blocks;
   void Locate() {
     auto L = [this](const char* n) { return glGetUniformLocation(id, n); };
+    blocks.Locate(id);
     model = L("u_model");
     normalMat = L("u_normalMat");
     viewProj = L("u_viewProj");
@@ -217,6 +247,7 @@ class Gles3Backend : public RenderBackend {
     if (!scene_.id) return false;
     scene_.Locate();
     shadowProg_ = Link(gles_shaders::kShadowVs, gles_shaders::kShadowFs, err);
+    if (shadowProg_) shadowBlocks_.Locate(shadowProg_);
     skyProg_ = Link(gles_shaders::kSkyVs, gles_shaders::kSkyFs, err);
     uiProg_ = Link(gles_shaders::kUiVs, gles_shaders::kUiFs, err);
     if (!shadowProg_ || !skyProg_ || !uiProg_) return false;
@@ -372,13 +403,14 @@ class Gles3Backend : public RenderBackend {
     return g.id;
   }
 
-  // The GL buffers of a mesh, uploaded again when its version changed.
+  // The GL buffers of a mesh, uploaded again when its version changed. A mesh that lets
+  // its CPU data go does so once uploaded.
   GpuMesh* MeshBuffers(const std::shared_ptr<Mesh>& mesh) {
-    const Mesh& m = *mesh;
+    Mesh& m = *mesh;
     GpuMesh& g = meshes_[&m];
     const bool same_owner = g.vao && !g.owner.expired() && g.owner.lock() == mesh;
     if (same_owner && g.version == m.version()) {
-      if (g.draw_version != m.drawVersion()) UploadIndices(g, m);  // a new subset: the indices only
+      if (g.draw_version != m.drawVersion()) UploadIndices(g, m);  // new hidden quads: the indices only
       return &g;
     }
     if (!g.vao) {
@@ -388,6 +420,37 @@ class Gles3Backend : public RenderBackend {
     }
     g.owner = mesh;
     g.version = m.version();
+    g.blocks = m.blocks;
+    g.blockTiles = std::max(1, m.block_tiles);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    for (GLuint a = 0; a < 5; ++a) glDisableVertexAttribArray(a);
+    if (m.blocks) {
+      // Released (a lost context): nothing to upload until the owner builds it again.
+      const size_t n = m.released() ? 0 : std::min(m.block_vertices.size(), m.vertexCount());
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(BlockVertex)), m.block_vertices.data(),
+                   GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glEnableVertexAttribArray(2);
+      glEnableVertexAttribArray(4);
+      glVertexAttribPointer(0, 3, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(BlockVertex),
+                            reinterpret_cast<void*>(offsetof(BlockVertex, x)));
+      glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(BlockVertex),
+                            reinterpret_cast<void*>(offsetof(BlockVertex, code)));
+      glVertexAttribPointer(2, 2, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(BlockVertex),
+                            reinterpret_cast<void*>(offsetof(BlockVertex, u)));
+      g.blockVertices = n;
+    } else {
+      UploadFloatVertices(m);
+    }
+    UploadIndices(g, m);
+    glBindVertexArray(0);
+    if (stats_) ++stats_->uploads;
+    if (m.release_after_upload) m.ReleaseCpuData();
+    return &g;
+  }
+
+  void UploadFloatVertices(const Mesh& m) {
     size_t n = m.vertices.size();
     bool haveNormals = m.normals.size() == n;
     std::vector<Vector3> normals;
@@ -404,11 +467,7 @@ class Gles3Backend : public RenderBackend {
       Vector4 c = i < m.colors.size() ? glm::clamp(m.colors[i], 0.0f, 1.0f) : Vector4(1.0f);
       for (int k = 0; k < 4; ++k) v.color[k] = static_cast<uint8_t>(c[k] * 255.0f + 0.5f);
     }
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
-    UploadIndices(g, m);
-    glBindVertexArray(g.vao);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -417,27 +476,49 @@ class Gles3Backend : public RenderBackend {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glBindVertexArray(0);
-    if (stats_) ++stats_->uploads;
-    return &g;
   }
 
-  // The drawn triangles into the mesh's index buffer. Triangles naming a vertex that does
-  // not exist are dropped, not sent to the GPU.
+  // The drawn triangles into the mesh's index buffer, 16-bit where the vertices allow.
+  // Triangles naming a vertex that does not exist are dropped, not sent to the GPU. A
+  // block mesh's quads follow one pattern, so its indexes are made here, also after its
+  // CPU data went.
   void UploadIndices(GpuMesh& g, const Mesh& m) {
-    const MeshBuffer<int>& tris = m.DrawTriangles();
-    const size_t n = m.vertices.size();
+    const size_t n = m.blocks ? g.blockVertices : m.vertices.size();
+    const std::vector<uint32_t>& hidden = m.hiddenQuads();
     std::vector<uint32_t> idx;
-    idx.reserve(tris.size());
-    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-      int a = tris[t], b = tris[t + 1], c = tris[t + 2];
-      if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n || static_cast<size_t>(c) >= n)
-        continue;
-      idx.insert(idx.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
+    if (m.blocks) {
+      idx.reserve(n / 4 * 6);
+      size_t h = 0;
+      for (size_t q = 0; q < n / 4; ++q) {
+        if (h < hidden.size() && hidden[h] == q * 6) {
+          ++h;
+          continue;
+        }
+        const uint32_t v = static_cast<uint32_t>(q * 4);
+        idx.insert(idx.end(), {v, v + 2, v + 1, v, v + 3, v + 2});
+      }
+    } else {
+      const MeshBuffer<int> tris = m.DrawTriangles();
+      idx.reserve(tris.size());
+      for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        int a = tris[t], b = tris[t + 1], c = tris[t + 2];
+        if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n || static_cast<size_t>(c) >= n)
+          continue;
+        idx.insert(idx.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
+      }
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    if (n <= 65536) {
+      std::vector<uint16_t> small(idx.begin(), idx.end());
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * sizeof(uint16_t)), small.data(),
+                   GL_STATIC_DRAW);
+      g.indexType = GL_UNSIGNED_SHORT;
+    } else {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                   GL_STATIC_DRAW);
+      g.indexType = GL_UNSIGNED_INT;
+    }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(idx.size());
     g.draw_version = m.drawVersion();
@@ -528,8 +609,9 @@ class Gles3Backend : public RenderBackend {
       glBindTexture(GL_TEXTURE_2D, cut ? Texture(d.material->texture.get()) : white_);
       Matrix4x4 m = f.lightViewProj * d.model;
       glUniformMatrix4fv(mvp, 1, GL_FALSE, &m[0][0]);
+      shadowBlocks_.For(*g);
       glBindVertexArray(g->vao);
-      glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+      glDrawElements(GL_TRIANGLES, g->indexCount, g->indexType, nullptr);
       CountDraw();
     }
     glBindVertexArray(0);
@@ -624,8 +706,9 @@ class Gles3Backend : public RenderBackend {
     glUniform1f(p.cutoff, mat.kind == MaterialKind::AlphaCut ? mat.cutoff : -1.0f);
     glUniform1i(p.lit, mat.lit ? 1 : 0);
     glUniform1i(p.shadowMode, d.receiveShadows ? shadowMode : 0);
+    scene_.blocks.For(*g);
     glBindVertexArray(g->vao);
-    glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, g->indexCount, g->indexType, nullptr);
     CountDraw();
     if (stats_) stats_->triangles += g->indexCount / 3;
   }
@@ -672,6 +755,7 @@ class Gles3Backend : public RenderBackend {
   }
   SceneProgram scene_;
   GLuint shadowProg_ = 0, skyProg_ = 0, uiProg_ = 0;
+  BlockUniforms shadowBlocks_;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   bool shadowValid_ = false;
