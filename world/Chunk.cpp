@@ -100,19 +100,23 @@ uint8_t Chunk::GetBlocksRot(int x, int y, int z) const {
 }
 
 void Chunk::SetBlocksRot(int x, int y, int z, int rot) {
-  if (Inside(x, y, z)) rots_[Index(x, y, z)] = static_cast<uint8_t>(rot & 0xff);
+  if (!Inside(x, y, z)) return;
+  rots_[Index(x, y, z)] = static_cast<uint8_t>(rot & 0xff);
+  any_rot_ = any_rot_ || (rot & 0xff) != 0;
 }
 
 void Chunk::BlockRotate(int x, int y, int z) {
   if (!Inside(x, y, z)) return;
   uint8_t& r = rots_[Index(x, y, z)];
   r = r >= 3 ? 0 : static_cast<uint8_t>(r + 1);
+  any_rot_ = any_rot_ || r != 0;
 }
 
 void Chunk::CreateBlocks() {
   size_t cells = static_cast<size_t>(size_x) * size_y * size_z;
   ids_.assign(cells, 0);
   rots_.assign(cells, 0);
+  any_rot_ = false;
 }
 
 ChunkGridView Chunk::Grid() const {
@@ -281,13 +285,16 @@ void Chunk::BuildMeshes() {
   in.uvsize = std::max(1, core->uvsize);
   if (SingleBlocks::instance) in.models = &SingleBlocks::instance->meshes;
   sets_ = in.sets;
-  ChunkMeshes built = ChunkMesher::Build(Grid(), in);
+  ChunkGridView grid = Grid();
+  if (!any_rot_) grid.rots = nullptr;  // every code 0: the mesher need not read them
+  ChunkMeshes built = ChunkMesher::Build(grid, in);
   main_mesh = std::move(built.main);
   water_mesh = std::move(built.water);
   plant_mesh = std::move(built.plants);
   // The grid makes block meshes again at any time: once uploaded, their CPU copies go.
   for (Mesh* m : {main_mesh.get(), water_mesh.get(), plant_mesh.get()}) m->release_after_upload = m->blocks;
   border_quads = std::move(built.border);
+  border_quads.shrink_to_fit();  // kept while the chunk is loaded
   UpdateCoveredSides();
   TellNeighbours(nullptr);
 }
@@ -348,11 +355,15 @@ void Chunk::UpdateCoveredSides(const Chunk* gone) {
     // The neighbour across each side face: -z, +z, +x, -x (faces 0, 1, 4, 5).
     Chunk* across[6] = {At(x_offset, z_offset - size_z, gone), At(x_offset, z_offset + size_z, gone), nullptr,
                         nullptr, At(x_offset + size_x, z_offset, gone), At(x_offset - size_x, z_offset, gone)};
-    for (Chunk*& n : across)
+    bool any = false;
+    for (Chunk*& n : across) {
       if (n && (n == this || n->size_x != size_x || n->size_z != size_z)) n = nullptr;
+      any = any || n;
+    }
     const size_t all = main_mesh->indexCount();
     size_t next = 0;  // hidden quads ascend and never overlap
     for (const BorderQuad& q : border_quads) {
+      if (!any) break;  // no neighbour: nothing is covered
       const Chunk* n = across[q.face];
       if (!n) continue;
       int x = q.along, z = q.along;

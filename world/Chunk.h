@@ -141,6 +141,7 @@ class Chunk : public BehaviourOf<Chunk> {
   // The block grid, one byte per cell for the id and one for the rotation code, at
   // (x * size_z + z) * size_y + y so a column is contiguous.
   std::vector<uint8_t> ids_, rots_;
+  bool any_rot_ = false;  // some cell's rotation code was set to other than 0
   int seed = 0;
   int BLOCK_OAK_TRUNK = 0, BLOCK_LEAVES = 0, BLOCK_WATER = 0, BLOCK_WINDOW = 0;
 };

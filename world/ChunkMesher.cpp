@@ -484,10 +484,10 @@ struct BlockWriter {
 
   BlockWriter(Mesh& mesh, int uvsize, bool is_main) : m(mesh), quad_bounds(!is_main), main_mesh(is_main) {
     // Float buffers a pooled mesh brought along are not kept by a block mesh.
-    m.vertices = {};
-    m.normals = {};
-    m.uv = {};
-    m.triangles = {};
+    MeshBuffer<Vector3>().swap(m.vertices);
+    MeshBuffer<Vector3>().swap(m.normals);
+    MeshBuffer<Vector2>().swap(m.uv);
+    MeshBuffer<int>().swap(m.triangles);
     m.block_tiles = uvsize;
     size_t v = m.block_vertices.capacity();
     if (is_main) v = std::max(v, BufferPool::Get().high_blocks.load(std::memory_order_relaxed));
@@ -985,7 +985,8 @@ __attribute__((always_inline)) inline void Walk(const ChunkGridView& g, const Me
         EmitMainColumn<true>(main, tables, sets, m, f, column, ids, rots, x, z, sy, side_faces, &out.border);
       else
         EmitMainColumn<false>(main, tables, sets, m, f, column, ids, rots, x, z, sy);
-      if (rare_kinds) EmitWaterAndPlants(water, plants, tables, m, PW::Format::MakeColumn(x, z), ids);
+      if ((rare_kinds & (F_WATER | F_PLANT)) && Any(m.water | m.plant))
+        EmitWaterAndPlants(water, plants, tables, m, PW::Format::MakeColumn(x, z), ids);
     }
   }
   extent.ExtendBounds(main);

@@ -68,7 +68,7 @@ MeshBuffer<int> Mesh::DrawTriangles() const {
 void Mesh::ReleaseCpuData() {
   if (!blocks || released_) return;
   released_ = true;
-  block_vertices = {};
+  MeshBuffer<BlockVertex>().swap(block_vertices);
 }
 
 size_t Mesh::CpuBytes() const {
