@@ -74,13 +74,15 @@ TEST_F(CoveredSidesSceneTest, SamePictureWithFewerTriangles) {
   Frames(3);
 
   const Picture fast = Draw();
-  // The drawn subset lacks exactly the covered quads; the collision mesh (all of
-  // `triangles`, which the collider reads) keeps them.
+  // What is drawn lacks exactly the covered quads; the collision mesh keeps them.
   int covered = 0;
   for (GameObject* g : RT().FindGameObjectsWithTag("Chunk"))
     if (Chunk* c = g->GetComponent<Chunk>()) {
       covered += c->covered_side_faces;
-      EXPECT_EQ(c->main_mesh->DrawTriangles().size() + 6u * c->covered_side_faces, c->main_mesh->triangles.size());
+      EXPECT_EQ(c->main_mesh->drawIndexCount() + 6u * c->covered_side_faces, c->main_mesh->indexCount());
+      if (c->collision_mesh) {
+        EXPECT_EQ(c->collision_mesh->triangles.size(), c->main_mesh->indexCount());
+      }
     }
   EXPECT_GT(covered, 1000);
 
@@ -114,9 +116,10 @@ class CoveredSidesFollowNeighboursTest : public GameSceneTest {
     // named by no drawn triangle.
     const MeshBuffer<int>& drawn = c.main_mesh->DrawTriangles();
     const std::set<int> named(drawn.begin(), drawn.end());
+    const Mesh all = c.main_mesh->Unpacked();
     int n = 0;
     for (const BorderQuad& q : c.border_quads)
-      if (q.face == 4) n += !named.count(c.main_mesh->triangles[q.first_index]);
+      if (q.face == 4) n += !named.count(all.triangles[q.first_index]);
     return n;
   }
 };
@@ -133,7 +136,7 @@ TEST_F(CoveredSidesFollowNeighboursTest, ANeighbourComingGoingOrEditedChangesWha
   ASSERT_TRUE(mid && east);
   auto whole = [](const Chunk& c) {
     return c.main_mesh->DrawTriangles().size() + 6u * static_cast<size_t>(c.covered_side_faces) ==
-           c.main_mesh->triangles.size();
+           c.main_mesh->indexCount();
   };
   const int toward_east = CoveredTowardPlusX(*mid);
   EXPECT_GT(toward_east, 100);  // the terrain's solid ground meets across the seam
@@ -154,9 +157,9 @@ TEST_F(CoveredSidesFollowNeighboursTest, ANeighbourComingGoingOrEditedChangesWha
   EXPECT_TRUE(whole(*mid));
 
   // The neighbour gone: every face toward it is drawn; the collision mesh never changed.
-  const size_t all = mid->main_mesh->triangles.size();
+  const size_t all = mid->main_mesh->indexCount();
   DestroyImmediate(east->gameObject());
   EXPECT_EQ(CoveredTowardPlusX(*mid), 0);
   EXPECT_TRUE(whole(*mid));
-  EXPECT_EQ(mid->main_mesh->triangles.size(), all);
+  EXPECT_EQ(mid->main_mesh->indexCount(), all);
 }

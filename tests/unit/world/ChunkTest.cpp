@@ -326,7 +326,7 @@ TEST_F(ChunkTest, TemplateCopiesStartOnTheirFirstFrameAndHandTheirMeshesToTheHoo
   RT().Frame(0.0f);
   EXPECT_EQ(built, (std::vector<std::string>{"-25 50"}));
   Chunk* c = copy->GetComponent<Chunk>();
-  EXPECT_FALSE(c->main_mesh->vertices.empty());
+  EXPECT_GT(c->main_mesh->vertexCount(), 0u);
   c->RebuildMesh();
   EXPECT_EQ(built.size(), 2u);
   Chunk::on_meshes_built = nullptr;
@@ -356,7 +356,14 @@ TEST_F(ChunkTest, BuildsShowTheirMeshesAndTheMainMeshIsWhatRaysHit) {
   RT().Frame(0.0f);
   Chunk* c = go->GetComponent<Chunk>();
   EXPECT_EQ(go->GetComponent<MeshFilter>()->mesh, c->main_mesh);
-  EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->main_mesh);
+  // The collider holds the main mesh's own triangles: a float copy of a block mesh.
+  const auto same_triangles = [](const Mesh& a, const Mesh& b) {
+    return std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), b.vertices.end()) &&
+           std::equal(a.triangles.begin(), a.triangles.end(), b.triangles.begin(), b.triangles.end());
+  };
+  ASSERT_TRUE(c->main_mesh->blocks);
+  EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->collision_mesh);
+  EXPECT_TRUE(same_triangles(*c->collision_mesh, c->main_mesh->Unpacked()));
   EXPECT_EQ(c->water->GetComponent<MeshFilter>()->mesh, c->water_mesh);
   EXPECT_EQ(c->other_transparent->GetComponent<MeshFilter>()->mesh, c->plant_mesh);
 
@@ -367,7 +374,8 @@ TEST_F(ChunkTest, BuildsShowTheirMeshesAndTheMainMeshIsWhatRaysHit) {
   // An edit and a rebuild: the ray now meets the new block.
   c->SetBlocks(1, 11, 1, STONE);
   c->RebuildMesh();
-  EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->main_mesh);
+  EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->collision_mesh);
+  EXPECT_TRUE(same_triangles(*c->collision_mesh, c->main_mesh->Unpacked()));
   ASSERT_TRUE(Physics::Raycast(Vector3(9.5f, 30, -2.5f), Vector3(0, -1, 0), hit, 50));
   EXPECT_NEAR(hit.point.y, 12.0f, 1e-4f);
 }
