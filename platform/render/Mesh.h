@@ -103,7 +103,7 @@ class Mesh {
   // The vertex count of a block mesh, once its block_vertices are written (or changed size).
   void SetBlockCount(size_t n) { block_count_ = n; }
   // A float copy: a block mesh decoded (vertices, uv, normals, triangles, bounds), any
-  // other mesh as it is. Tests and tools; colliders of block meshes.
+  // other mesh as it is (empty once released). Tests and tools; colliders of block meshes.
   Mesh Unpacked(bool positions_only = false) const;
   // Bytes the CPU side holds now (buffers' capacities).
   size_t CpuBytes() const;
