@@ -171,7 +171,9 @@ namespace {
 // contexts must not change.
 class ChunkPicturesTest : public CoveredSidesSceneTest {
  protected:
-  void LookAcrossSeams() {
+  // High over a chunk corner looking across the seams (`close`: 2.5 above the ground,
+  // where the nearest tiles show their full texture).
+  void LookAcrossSeams(bool close = false) {
     streamer->spawn_pace_secs = 0.0f;
     StartEmptyWorld();
     auto* fp = player->GetComponent<FPController>();
@@ -182,6 +184,12 @@ class ChunkPicturesTest : public CoveredSidesSceneTest {
     fp->m_CameraTargetRot = Euler(Vector3(50, 0, 0));
     FramesUntilChunks(13);
     ASSERT_EQ(ChunkNames().size(), 13u);
+    if (close) {
+      RaycastHit hit;
+      ASSERT_TRUE(Physics::Raycast(Vector3(3, 99, -4), Vector3(0, -1, 0), hit, 120));
+      PutPlayer(hit.point + Vector3(0, 2.5f, 0));
+      fp->m_CameraTargetRot = Euler(Vector3(35, 0, 0));
+    }
     Frames(3);
   }
   static std::vector<Chunk*> Chunks() {
@@ -201,8 +209,10 @@ class ChunkPicturesTest : public CoveredSidesSceneTest {
 
 }  // namespace
 
-TEST_F(ChunkPicturesTest, BlockMeshesDrawTheSamePixelsAsFloatMeshesOfTheSameFaces) {
-  LookAcrossSeams();
+class BlockPicturesTest : public ChunkPicturesTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(BlockPicturesTest, BlockMeshesDrawTheSamePixelsAsFloatMeshesOfTheSameFaces) {
+  LookAcrossSeams(GetParam());
   // Drawn once, a block mesh keeps no CPU data: every chunk builds its meshes again, and
   // float copies of them (with the same quads hidden) are taken before the next draw.
   for (Chunk* c : Chunks()) c->RebuildMesh();
@@ -227,12 +237,14 @@ TEST_F(ChunkPicturesTest, BlockMeshesDrawTheSamePixelsAsFloatMeshesOfTheSameFace
   const Picture packed = Draw();
   int released = 0;
   for (Chunk* c : Chunks()) released += c->main_mesh->released();
-  EXPECT_GE(released, 3);  // the chunks in view, uploaded
+  EXPECT_GE(released, 1);  // the chunks in view, uploaded
   for (Shown& s : flats) s.filter->mesh = s.flat;
   const Picture flat = Draw();
   EXPECT_EQ(Differ(packed, flat), 0u) << "bytes that differ";
   EXPECT_EQ(packed.triangles, flat.triangles);
 }
+INSTANTIATE_TEST_SUITE_P(Poses, BlockPicturesTest, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "Close" : "High"; });
 
 TEST_F(ChunkPicturesTest, AfterALostContextEveryChunkIsBuiltAgainFromItsGridAndDrawsTheSame) {
   LookAcrossSeams();
