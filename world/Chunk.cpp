@@ -257,7 +257,7 @@ void Chunk::RebuildMesh() {
   if (on_meshes_built) on_meshes_built(*this);
 }
 
-void Chunk::BuildMeshes() {
+void Chunk::BuildMeshes(bool collision_too) {
   GameCore* core = GameCore::instance;
   if (!core) return;
   auto id = [core](const char* name) { return core->GetBlockIndex(name); };
@@ -288,6 +288,8 @@ void Chunk::BuildMeshes() {
   ChunkGridView grid = Grid();
   if (!any_rot_) grid.rots = nullptr;  // every code 0: the mesher need not read them
   ChunkMeshes built = ChunkMesher::Build(grid, in);
+  if (collision_too)
+    collision = gameObject() && gameObject()->GetComponent<MeshCollider>() ? ChunkCollision::Make(Grid(), in) : nullptr;
   main_mesh = std::move(built.main);
   water_mesh = std::move(built.water);
   plant_mesh = std::move(built.plants);
@@ -304,7 +306,7 @@ void Chunk::RebuildAfterContextLoss() {
     Chunk* c = dynamic_cast<Chunk*>(ref.get());
     if (!c || c->ids_.empty() || !c->main_mesh) continue;
     if (!c->main_mesh->released() && !c->water_mesh->released() && !c->plant_mesh->released()) continue;
-    c->BuildMeshes();
+    c->BuildMeshes(false);  // the grid is unchanged: so is the collision
     c->ShowMeshes(false);
   }
 }
@@ -381,22 +383,16 @@ void Chunk::UpdateCoveredSides(const Chunk* gone) {
   main_mesh->SetHiddenQuads(std::move(hidden));
 }
 
-// The main mesh is drawn on the chunk object and is its collision shape; water and plants
+// The main mesh is drawn on the chunk object and is its collision shape (met through the
+// grid-made copy of its triangles); water and plants
 // are drawn on the two children and collide with nothing (any collider there is the
 // template's own).
 void Chunk::ShowMeshes(bool collider_too) {
   GameObject* go = gameObject();
   if (!go) return;
   if (auto* filter = go->GetComponent<MeshFilter>()) filter->mesh = main_mesh;
-  auto* collider = collider_too ? go->GetComponent<MeshCollider>() : nullptr;
-  if (collider) {
-    // A block mesh lets its CPU data go once drawn: the collider keeps its own float copy
-    // of the same triangles (positions only).
-    collision_mesh = main_mesh->blocks ? std::make_shared<Mesh>(main_mesh->Unpacked(true)) : main_mesh;
-    collider->SetMesh(collision_mesh);
-  } else if (collider_too) {
-    collision_mesh = nullptr;
-  }
+  if (auto* collider = collider_too ? go->GetComponent<MeshCollider>() : nullptr)
+    collider->SetMesh(main_mesh, collision);
   if (GameObject* w = water.get())
     if (auto* filter = w->GetComponent<MeshFilter>()) filter->mesh = water_mesh;
   if (GameObject* p = other_transparent.get())

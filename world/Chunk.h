@@ -11,6 +11,7 @@
 
 #include "platform/render/Mesh.h"
 #include "platform/runtime/Object.h"
+#include "world/ChunkCollision.h"
 #include "world/ChunkMesher.h"
 
 namespace by {
@@ -36,11 +37,11 @@ class Chunk : public BehaviourOf<Chunk> {
   // let their CPU data go once uploaded; after a lost GL context they are built again
   // from the grid (RebuildAfterContextLoss).
   std::shared_ptr<Mesh> main_mesh, water_mesh, plant_mesh;
-  // What the collider holds: main_mesh itself, or for a block mesh a float copy of its
-  // triangles (positions only). Null without a MeshCollider.
-  std::shared_ptr<Mesh> collision_mesh;
+  // What the MeshCollider meets of main_mesh, made from the grid by the same build (so the
+  // collider never reads the mesh's buffers); null when the chunk object has no collider.
+  std::shared_ptr<const ChunkCollision> collision;
   // Every started chunk whose meshes let their CPU data go builds them again from its grid
-  // (no replay of the log, no new collider). The render service calls it when the GL
+  // (no replay of the log, no new collision). The render service calls it when the GL
   // context is lost.
   static void RebuildAfterContextLoss();
   // Called after every build, once the meshes are shown: for anything else that follows a
@@ -86,8 +87,9 @@ class Chunk : public BehaviourOf<Chunk> {
   void ApplyChanges();
   // Replays the log, then rebuilds the main, water and plant meshes from the whole grid.
   void RebuildMesh();
-  // The three meshes from the grid as it is (no replay), not yet shown.
-  void BuildMeshes();
+  // The three meshes (and, with `collision_too`, the collision) from the grid as it is
+  // (no replay), not yet shown.
+  void BuildMeshes(bool collision_too = true);
 
   static void AddQuad(const Vector3& v0, const Vector3& v1, const Vector3& v2, const Vector3& v3,
                       int uvx, int uvy, int v_count, std::vector<Vector3>& temp_verts,

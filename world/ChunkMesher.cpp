@@ -20,10 +20,6 @@ const int FACE_TURN[4][12] = {
     {8, 9, 10, 11, 4, 5, 6, 7, 2, 3, 0, 1},
 };
 
-namespace {
-
-// Corners of the six faces (-z, +z, top, bottom, +x, -x) relative to the cell's corner, in
-// the order they go to a quad; each is seen from outside the cell.
 const Vector3 FACE_CORNERS[6][4] = {
     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
     {{1, 0, 1}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}},
@@ -33,6 +29,13 @@ const Vector3 FACE_CORNERS[6][4] = {
     {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 1, 1}},
 };
 const Vector3 FACE_NORMALS[6] = {{0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
+
+Vector3 ModelVertexInCell(const Vector3& v, int rot) {
+  return RotatePointAroundPivot(v, Vector3(0.0f), Vector3(-90.0f, 90.0f * static_cast<float>(rot), 0.0f)) +
+         Vector3(0.5f, 0.0f, 0.5f);
+}
+
+namespace {
 
 // Plant planes: corners relative to the cell and the tile pair (0-based) each shows.
 const Vector3 PLANT_CORNERS[4][4] = {
@@ -250,8 +253,7 @@ const PreparedModel* Prepare(const std::shared_ptr<Mesh>& m) {
     Mesh turned;
     turned.vertices.reserve(nv);
     for (const Vector3& v : m->vertices)
-      turned.vertices.push_back(RotatePointAroundPivot(v, Vector3(0.0f), Vector3(-90.0f, 90.0f * r, 0.0f)) +
-                                Vector3(0.5f, 0.0f, 0.5f));
+      turned.vertices.push_back(ModelVertexInCell(v, r));
     turned.triangles = p->triangles;
     turned.RecalculateNormals();
     p->pos[r] = std::move(turned.vertices);

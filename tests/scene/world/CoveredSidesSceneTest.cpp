@@ -81,9 +81,6 @@ TEST_F(CoveredSidesSceneTest, SamePictureWithFewerTriangles) {
     if (Chunk* c = g->GetComponent<Chunk>()) {
       covered += c->covered_side_faces;
       EXPECT_EQ(c->main_mesh->drawIndexCount() + 6u * c->covered_side_faces, c->main_mesh->indexCount());
-      if (c->collision_mesh) {
-        EXPECT_EQ(c->collision_mesh->triangles.size(), c->main_mesh->indexCount());
-      }
     }
   EXPECT_GT(covered, 1000);
 

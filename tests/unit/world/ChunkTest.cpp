@@ -356,14 +356,8 @@ TEST_F(ChunkTest, BuildsShowTheirMeshesAndTheMainMeshIsWhatRaysHit) {
   RT().Frame(0.0f);
   Chunk* c = go->GetComponent<Chunk>();
   EXPECT_EQ(go->GetComponent<MeshFilter>()->mesh, c->main_mesh);
-  // The collider holds the main mesh's own triangles: a float copy of a block mesh.
-  const auto same_triangles = [](const Mesh& a, const Mesh& b) {
-    return std::equal(a.vertices.begin(), a.vertices.end(), b.vertices.begin(), b.vertices.end()) &&
-           std::equal(a.triangles.begin(), a.triangles.end(), b.triangles.begin(), b.triangles.end());
-  };
-  ASSERT_TRUE(c->main_mesh->blocks);
-  EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->collision_mesh);
-  EXPECT_TRUE(same_triangles(*c->collision_mesh, c->main_mesh->Unpacked()));
+  EXPECT_TRUE(c->main_mesh->blocks);
+  EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->main_mesh);
   EXPECT_EQ(c->water->GetComponent<MeshFilter>()->mesh, c->water_mesh);
   EXPECT_EQ(c->other_transparent->GetComponent<MeshFilter>()->mesh, c->plant_mesh);
 
@@ -374,8 +368,7 @@ TEST_F(ChunkTest, BuildsShowTheirMeshesAndTheMainMeshIsWhatRaysHit) {
   // An edit and a rebuild: the ray now meets the new block.
   c->SetBlocks(1, 11, 1, STONE);
   c->RebuildMesh();
-  EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->collision_mesh);
-  EXPECT_TRUE(same_triangles(*c->collision_mesh, c->main_mesh->Unpacked()));
+  EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->main_mesh);
   ASSERT_TRUE(Physics::Raycast(Vector3(9.5f, 30, -2.5f), Vector3(0, -1, 0), hit, 50));
   EXPECT_NEAR(hit.point.y, 12.0f, 1e-4f);
 }
