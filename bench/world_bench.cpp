@@ -1,6 +1,7 @@
 // Speed of the world core on a 25 x 100 x 25 terrain chunk of the game scene's world values:
 // terrain, the three mesh passes (one chunk, and two chunks of different sizes taking each
-// other's mesh buffers), replay of the change log into a chunk, and the grid's memory.
+// other's mesh buffers), replay of the change log into a chunk, the collision, and what a
+// loaded chunk holds (grid, meshes once uploaded, collision; GPU bytes printed apart).
 // Prints one budget line per figure after the table. Never fails a run.
 #include <benchmark/benchmark.h>
 
