@@ -672,6 +672,7 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
     wide::RunStarts(col, sy, starts);
     if (rot) wide::RunStarts(rot, sy, rot_starts);
     uint64_t op[2] = {0, 0}, see[2] = {0, 0}, filled[2] = {0, 0};
+    uint64_t trans[2] = {0, 0}, model[2] = {0, 0}, water[2] = {0, 0}, plant[2] = {0, 0};
     uint8_t rare_seen = 0;
     for (int half = 0; half < 2; ++half) {
       const int n = std::min(sy - 64 * half, 64);
@@ -689,6 +690,12 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
         s_ |= run & -static_cast<uint64_t>((f >> 1) & 1);
         fl |= run & -static_cast<uint64_t>(id != 0);
         rare_seen |= f;
+        if (__builtin_expect((f & F_RARE) != 0, 0)) {
+          trans[half] |= run & -static_cast<uint64_t>((f & F_TRANS) != 0);
+          model[half] |= run & -static_cast<uint64_t>((f & F_MODEL) != 0);
+          water[half] |= run & -static_cast<uint64_t>((f & F_WATER) != 0);
+          plant[half] |= run & -static_cast<uint64_t>((f & F_PLANT) != 0);
+        }
         a = b;
       }
       op[half] = o, see[half] = s_, filled[half] = fl;
@@ -699,19 +706,11 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
     m.opaque = wide::Join(op[1], op[0]);
     m.see = wide::Join(see[1], see[0]) | (all & ~wide::LowBits<Bits>(top));
     m.starts = wide::Join(starts[1] | rot_starts[1], starts[0] | rot_starts[0]);
-    m.trans = m.model = m.water = m.plant = 0;
-    if (rare_seen & F_RARE) {
-      rare_kinds |= rare_seen & F_RARE;
-      for (int y = 0; y < top; ++y) {
-        uint8_t f = flags[col[y]];
-        if (!(f & F_RARE)) continue;
-        Bits b = Bits(1) << y;
-        if (f & F_TRANS) m.trans |= b;
-        if (f & F_MODEL) m.model |= b;
-        if (f & F_WATER) m.water |= b;
-        if (f & F_PLANT) m.plant |= b;
-      }
-    }
+    m.trans = wide::Join(trans[1], trans[0]);
+    m.model = wide::Join(model[1], model[0]);
+    m.water = wide::Join(water[1], water[0]);
+    m.plant = wide::Join(plant[1], plant[0]);
+    rare_kinds |= rare_seen & F_RARE;
   }
   return rare_kinds;
 }
