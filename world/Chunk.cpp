@@ -357,26 +357,35 @@ void Chunk::UpdateCoveredSides(const Chunk* gone) {
     // The neighbour across each side face: -z, +z, +x, -x (faces 0, 1, 4, 5).
     Chunk* across[6] = {At(x_offset, z_offset - size_z, gone), At(x_offset, z_offset + size_z, gone), nullptr,
                         nullptr, At(x_offset + size_x, z_offset, gone), At(x_offset - size_x, z_offset, gone)};
+    // The neighbour's cell across a face at (along, y): its grid at off + along * step + y
+    // (face 0 meets its last z, face 1 its z = 0, face 4 its x = 0, face 5 its last x).
+    const uint8_t* grid[6] = {};
+    const size_t sy = static_cast<size_t>(size_y), column = sy, row = static_cast<size_t>(size_z) * sy;
+    const size_t off[6] = {(static_cast<size_t>(size_z) - 1) * sy, 0, 0, 0, 0, (static_cast<size_t>(size_x) - 1) * row};
+    const size_t step[6] = {row, row, 0, 0, column, column};
     bool any = false;
-    for (Chunk*& n : across) {
-      if (n && (n == this || n->size_x != size_x || n->size_z != size_z)) n = nullptr;
-      any = any || n;
+    for (int k = 0; k < 6; ++k) {
+      const Chunk* n = across[k];
+      if (!n || n == this || n->size_x != size_x || n->size_z != size_z || n->size_y != size_y || n->ids_.empty())
+        continue;
+      grid[k] = n->ids_.data();
+      any = true;
     }
     const size_t all = main_mesh->indexCount();
     size_t next = 0;  // hidden quads ascend and never overlap
-    for (const BorderQuad& q : border_quads) {
-      if (!any) break;  // no neighbour: nothing is covered
-      const Chunk* n = across[q.face];
-      if (!n) continue;
-      int x = q.along, z = q.along;
-      if (q.face == 0) z = size_z - 1;
-      if (q.face == 1) z = 0;
-      if (q.face == 4) x = 0;
-      if (q.face == 5) x = size_x - 1;
-      if (sets_->see_through[n->GetBlocks(x, q.y, z)]) continue;
-      if (q.first_index + 6 > all || q.first_index < next) continue;
-      hidden.push_back(q.first_index);
-      next = q.first_index + 6;
+    const auto& see = sets_->see_through;
+    if (any) {
+      hidden.reserve(border_quads.size());
+      const size_t cells = ids_.size();  // every neighbour's grid is as big
+      for (const BorderQuad& q : border_quads) {
+        const uint8_t* g = grid[q.face];
+        if (!g) continue;
+        const size_t cell = off[q.face] + q.along * step[q.face] + q.y;
+        if (cell >= cells || see[g[cell]]) continue;
+        if (q.first_index + 6 > all || q.first_index < next) continue;
+        hidden.push_back(q.first_index);
+        next = q.first_index + 6;
+      }
     }
   }
   covered_side_faces = static_cast<int>(hidden.size());

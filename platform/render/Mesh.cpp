@@ -37,7 +37,7 @@ void Mesh::RecalculateBounds() {
 }
 
 void Mesh::SetHiddenQuads(std::vector<uint32_t>&& first_indexes) {
-  if (first_indexes.empty() && hidden_.empty()) return;
+  if (first_indexes == hidden_) return;  // the same quads: nothing to upload again
   hidden_ = std::move(first_indexes);
   draw_version_ = NextResourceVersion();
 }
