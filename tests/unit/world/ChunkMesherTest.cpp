@@ -471,3 +471,45 @@ TEST_F(ChunkMesherTest, WallsAndStacksMatchThePlainBuildWhereverTheirRunsBreak) 
   PlainBuild(*c, SingleBlocks::instance->meshes, want);
   ExpectSame(c->main_mesh->Unpacked(), want[0], "main");
 }
+
+TEST_F(ChunkMesherTest, BlockMeshesWhereTheFormatFitsFloatMeshesElseAndTheSameFacesEitherWay) {
+  // Block vertices name whole-number positions below 256 and tiles 0-127; a model block's
+  // free-form triangles need floats.
+  const std::vector<TileRow> rows = GameCore::uvtables;
+  struct {
+    const char* what;
+    int size_x;
+    int stone_tile;
+    bool chair;
+    bool main_blocks, others_blocks;
+  } cases[] = {
+      {"plain blocks", 8, 1, false, true, true},
+      {"a model block", 8, 1, true, false, true},
+      {"a tile past 127", 8, 130, false, false, false},
+      {"a chunk 255 cells wide", 255, 1, false, false, false},
+  };
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    GameCore::uvtables = rows;
+    GameCore::uvtables[STONE][0] = cs.stone_tile;
+    core->chunk_x_size = cs.size_x;
+    core->chunk_z_size = 8;
+    Chunk* c = EmptyChunk();
+    ASSERT_EQ(c->SizeX(), cs.size_x);
+    c->SetBlocks(1, 50, 1, STONE);
+    c->SetBlocks(cs.size_x - 1, 50, 2, STONE);
+    c->SetBlocks(3, 50, 3, WATER);
+    c->SetBlocks(4, 50, 4, PLANT_1);
+    if (cs.chair) c->SetBlocks(5, 50, 5, CHAIR);
+    c->RebuildMesh();
+    EXPECT_EQ(c->main_mesh->blocks, cs.main_blocks);
+    EXPECT_EQ(c->water_mesh->blocks, cs.others_blocks);
+    EXPECT_EQ(c->plant_mesh->blocks, cs.others_blocks);
+    Lists want[3];
+    PlainBuild(*c, SingleBlocks::instance->meshes, want);
+    ExpectSame(c->main_mesh->Unpacked(), want[0], "main");
+    ExpectSame(c->water_mesh->Unpacked(), want[1], "water");
+    ExpectSame(c->plant_mesh->Unpacked(), want[2], "plants");
+  }
+  GameCore::uvtables = rows;
+}
