@@ -5,7 +5,6 @@
 #pragma once
 
 #include <cstddef>
-#include <cmath>
 
 #include "platform/runtime/Math.h"
 
