@@ -208,6 +208,7 @@ Image* BuildRunningPanel(GameObject* canvas) {
   mi->b_up = up;
   mi->b_down = down;
   mi->b_run = run;
+  mi->b_fly = fly;
   mi->switch_steering_button = sw->gameObject();
   return crosshair;
 }
