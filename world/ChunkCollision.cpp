@@ -386,7 +386,9 @@ bool ChunkCollision::Raycast(const Vector3& o, const Vector3& d, float max_t, fl
         const Vector3* q = FACE_CORNERS[face];
         const int id = Id(static_cast<uint32_t>(e[0] * sz_ + e[2]) * kColumnCells + static_cast<uint32_t>(e[1]), 2 * face);
         const Vector3 c0 = base + q[0], c1 = base + q[1], c2 = base + q[2], c3 = base + q[3];
-        met |= consider(id, c0, c2, c1) | consider(id == INT_MAX ? id : id + 1, c0, c3, c2);
+        const bool first = consider(id, c0, c2, c1);
+        const bool second = consider(id == INT_MAX ? id : id + 1, c0, c3, c2);
+        met = met || first || second;
       }
       if (met) break;
     }
