@@ -1,6 +1,7 @@
 // Speed of the world core on a 25 x 100 x 25 terrain chunk of the game scene's world values:
 // terrain, the three mesh passes (one chunk, and two chunks of different sizes taking each
-// other's mesh buffers), replay of the change log into a chunk, and the grid's memory.
+// other's mesh buffers), replay of the change log into a chunk, the collision, and what a
+// loaded chunk holds (grid, meshes once uploaded, collision; GPU bytes printed apart).
 // Prints one budget line per figure after the table. Never fails a run.
 #include <benchmark/benchmark.h>
 
@@ -162,9 +163,9 @@ void BM_MeshChunk(benchmark::State& state) {
   Chunk* c = W().NewChunk(-25, 50);
   for (auto _ : state) {
     c->RebuildMesh();
-    benchmark::DoNotOptimize(c->main_mesh->vertices.data());
+    benchmark::DoNotOptimize(c->main_mesh->block_vertices.data());
   }
-  state.counters["triangles"] = static_cast<double>(c->main_mesh->triangles.size() / 3);
+  state.counters["triangles"] = static_cast<double>(c->main_mesh->triangleCount());
 }
 BENCHMARK(BM_MeshChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
@@ -180,13 +181,13 @@ void BM_MeshChunksInTurn(benchmark::State& state) {
   for (auto _ : state) {
     a->RebuildMesh();
     b->RebuildMesh();
-    benchmark::DoNotOptimize(b->main_mesh->vertices.data());
+    benchmark::DoNotOptimize(b->main_mesh->block_vertices.data());
   }
   state.SetItemsProcessed(state.iterations() * 2);
   state.counters["us_per_rebuild"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["triangles_a"] = static_cast<double>(a->main_mesh->triangles.size() / 3);
-  state.counters["triangles_b"] = static_cast<double>(b->main_mesh->triangles.size() / 3);
+  state.counters["triangles_a"] = static_cast<double>(a->main_mesh->triangleCount());
+  state.counters["triangles_b"] = static_cast<double>(b->main_mesh->triangleCount());
 }
 BENCHMARK(BM_MeshChunksInTurn)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
@@ -229,23 +230,26 @@ int main(int argc, char** argv) {
   if (get("BM_ReplayChunk") >= 0) Budget("replay_chunk_log_100k", get("BM_ReplayChunk"), "us", 5, 2);
   Budget("chunk_grid_bytes_per_cell", static_cast<double>(c->GridBytes()) / cells, "B", 2);
   {
-    // What a loaded chunk keeps on the CPU: its grid, its three meshes, its side-face list
-    // and drawn subset, and its collision (made from the grid; the model meshes it shares
-    // with every chunk are not counted). GPU copies not counted.
+    // Every byte a loaded chunk keeps on the CPU once drawn: the chunk object, its grid,
+    // its three meshes (block meshes let their data go once uploaded: done here as the GL
+    // backend does), its side-face list and hidden quads, and its collision (made from the
+    // grid; the model meshes it shares with every chunk are not counted). What the GPU
+    // holds is printed apart.
     Chunk* t = NewCollidingChunk(-25, 50);
-    auto mesh_bytes = [](const std::shared_ptr<Mesh>& m) -> double {
-      if (!m) return 0;
-      return static_cast<double>((m->vertices.capacity() + m->normals.capacity()) * sizeof(Vector3) +
-                                 m->uv.capacity() * sizeof(Vector2) + m->triangles.capacity() * sizeof(int) +
-                                 m->colors.capacity() * sizeof(Vector4) +
-                                 (m->hasDrawSubset() ? m->DrawTriangles().capacity() * sizeof(int) : 0));
-    };
+    double gpu = 0;
+    for (const auto& m : {t->main_mesh, t->water_mesh, t->plant_mesh}) {
+      const size_t v = m->vertexCount(), i = m->drawIndexCount();
+      gpu += static_cast<double>(v * (m->blocks ? sizeof(BlockVertex) : 36) + i * (v <= 65536 ? 2 : 4));
+      if (m->release_after_upload) m->ReleaseCpuData();
+    }
+    const double meshes = static_cast<double>(t->main_mesh->CpuBytes() + t->water_mesh->CpuBytes() +
+                                              t->plant_mesh->CpuBytes() + 3 * sizeof(Mesh));
     const size_t collision = t->collision ? t->collision->MemoryBytes() : 0;
-    const double bytes = static_cast<double>(t->GridBytes()) + mesh_bytes(t->main_mesh) + mesh_bytes(t->water_mesh) +
-                         mesh_bytes(t->plant_mesh) + static_cast<double>(t->border_quads.capacity() * sizeof(BorderQuad)) +
-                         static_cast<double>(collision);
-    std::printf("loaded chunk: grid %zu B, main mesh %.0f B, collision %zu B\n", t->GridBytes(),
-                mesh_bytes(t->main_mesh), collision);
+    const double bytes = static_cast<double>(sizeof(Chunk) + t->GridBytes() + t->plant_blocks.capacity() +
+                                             t->border_quads.capacity() * sizeof(BorderQuad) + collision) +
+                         meshes;
+    std::printf("loaded chunk: grid %zu B, meshes %.0f B, side faces %zu B, collision %zu B; GPU %.0f B\n",
+                t->GridBytes(), meshes, t->border_quads.capacity() * sizeof(BorderQuad), collision, gpu);
     Budget("chunk_collision_bytes", static_cast<double>(collision) / 1e3, "KB", 64);
     Budget("bytes_per_loaded_chunk", bytes / 1e6, "MB", 0.5, 2);
   }

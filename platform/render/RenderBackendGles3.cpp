@@ -10,6 +10,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <iterator>
 #include <limits>
@@ -36,6 +37,14 @@ struct GpuMesh {
   GLsizei groupFirst[kFacingGroups + 1] = {};  // first index of each group, then the end
   // Lowest and highest coordinate along its axis of the faces of each flat group.
   float planeLo[kFaceOther] = {}, planeHi[kFaceOther] = {};
+  GLenum indexType = GL_UNSIGNED_INT;  // 16-bit indexes where the vertices allow
+  bool blocks = false;                 // BlockVertex data
+  int blockTiles = 16;
+  size_t blockVertices = 0;            // uploaded block vertices
+  // Facing group of each triangle of a block mesh, two per quad, kept from the full upload
+  // for index-only uploads once the vertices have gone.
+  std::vector<uint8_t> quadFacing;
+  std::vector<float> blockPlaneLo, blockPlaneHi;  // the planes of all its faces, from the same upload
   uint64_t version = 0;
   uint64_t draw_version = 0;  // of the index buffer (the drawn subset)
   std::weak_ptr<Mesh> owner;  // the entry goes when the mesh does
@@ -125,6 +134,29 @@ std::string SpecialisedSceneFs(const SceneState& st) {
   return src;
 }
 
+// The block-mesh uniforms of a program, and what they were last set to.
+struct BlockUniforms {
+  GLint on = -1, edges = -1;
+  int set_on = -1, set_tiles = 0;
+  void Locate(GLuint prog) {
+    on = glGetUniformLocation(prog, "u_blocks");
+    edges = glGetUniformLocation(prog, "u_tileEdges");
+    set_on = -1;
+    set_tiles = 0;
+  }
+  // Before a draw with `prog` in use.
+  void For(const GpuMesh& g) {
+    const int want = g.blocks ? 1 : 0;
+    if (want != set_on) glUniform1i(on, want), set_on = want;
+    if (g.blocks && g.blockTiles != set_tiles) {
+      float e[256];
+      for (int i = 0; i < 256; ++i) e[i] = TileEdge(i, g.blockTiles);
+      glUniform4fv(edges, 64, e);
+      set_tiles = g.blockTiles;
+    }
+  }
+};
+
 // Uniform locations looked up once per program.
 struct SceneProgram {
   GLuint id = 0;
@@ -132,8 +164,10 @@ struct SceneProgram {
   GLint model, normalMat, viewProj, lightViewProj, normalOffset, tex, shadowMap, color, useTex, cutoff, translucent,
       lit, shadowMode, shadowStrength, shadowTexel, shadowFade, toLight, lightColor, ambient, cameraPos, fogColor, fog,
       medium, mediumTint;
+  BlockUniforms blocks;
   void Locate() {
     auto L = [this](const char* n) { return glGetUniformLocation(id, n); };
+    blocks.Locate(id);
     model = L("u_model");
     normalMat = L("u_normalMat");
     viewProj = L("u_viewProj");
@@ -267,6 +301,7 @@ class Gles3Backend : public RenderBackend {
     if (!scene_.id) return false;
     scene_.Locate();
     shadowProg_ = Link(gles_shaders::kShadowVs, gles_shaders::kShadowFs, err);
+    if (shadowProg_) shadowBlocks_.Locate(shadowProg_);
     skyProg_ = Link(gles_shaders::kSkyVs, gles_shaders::kSkyFs, err);
     uiProg_ = Link(gles_shaders::kUiVs, gles_shaders::kUiFs, err);
     if (!shadowProg_ || !skyProg_ || !uiProg_) return false;
@@ -424,13 +459,14 @@ class Gles3Backend : public RenderBackend {
     return g.id;
   }
 
-  // The GL buffers of a mesh, uploaded again when its version changed.
+  // The GL buffers of a mesh, uploaded again when its version changed. A mesh that lets
+  // its CPU data go does so once uploaded.
   GpuMesh* MeshBuffers(const std::shared_ptr<Mesh>& mesh) {
-    const Mesh& m = *mesh;
+    Mesh& m = *mesh;
     GpuMesh& g = meshes_[&m];
     const bool same_owner = g.vao && !g.owner.expired() && g.owner.lock() == mesh;
     if (same_owner && g.version == m.version()) {
-      // A new subset, or the other order: the indices only.
+      // New hidden quads, or the other order: the indices only.
       if (g.draw_version != m.drawVersion() || g.byFacing != byFacing_) UploadIndices(g, m);
       return &g;
     }
@@ -441,6 +477,37 @@ class Gles3Backend : public RenderBackend {
     }
     g.owner = mesh;
     g.version = m.version();
+    g.blocks = m.blocks;
+    g.blockTiles = std::max(1, m.block_tiles);
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    for (GLuint a = 0; a < 5; ++a) glDisableVertexAttribArray(a);
+    if (m.blocks) {
+      // Released (a lost context): nothing to upload until the owner builds it again.
+      const size_t n = m.released() ? 0 : std::min(m.block_vertices.size(), m.vertexCount());
+      glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(n * sizeof(BlockVertex)), m.block_vertices.data(),
+                   GL_STATIC_DRAW);
+      glEnableVertexAttribArray(0);
+      glEnableVertexAttribArray(2);
+      glEnableVertexAttribArray(4);
+      glVertexAttribPointer(0, 3, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(BlockVertex),
+                            reinterpret_cast<void*>(offsetof(BlockVertex, x)));
+      glVertexAttribPointer(4, 1, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(BlockVertex),
+                            reinterpret_cast<void*>(offsetof(BlockVertex, code)));
+      glVertexAttribPointer(2, 2, GL_UNSIGNED_BYTE, GL_FALSE, sizeof(BlockVertex),
+                            reinterpret_cast<void*>(offsetof(BlockVertex, u)));
+      g.blockVertices = n;
+    } else {
+      UploadFloatVertices(m);
+    }
+    UploadIndices(g, m);
+    glBindVertexArray(0);
+    if (stats_) ++stats_->uploads;
+    if (m.release_after_upload) m.ReleaseCpuData();
+    return &g;
+  }
+
+  void UploadFloatVertices(const Mesh& m) {
     size_t n = m.vertices.size();
     bool haveNormals = m.normals.size() == n;
     std::vector<Vector3> normals;
@@ -457,11 +524,7 @@ class Gles3Backend : public RenderBackend {
       Vector4 c = i < m.colors.size() ? glm::clamp(m.colors[i], 0.0f, 1.0f) : Vector4(1.0f);
       for (int k = 0; k < 4; ++k) v.color[k] = static_cast<uint8_t>(c[k] * 255.0f + 0.5f);
     }
-    glBindVertexArray(g.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(verts.size() * sizeof(Vertex)), verts.data(), GL_STATIC_DRAW);
-    UploadIndices(g, m);
-    glBindVertexArray(g.vao);
     glEnableVertexAttribArray(0);
     glEnableVertexAttribArray(1);
     glEnableVertexAttribArray(2);
@@ -470,45 +533,96 @@ class Gles3Backend : public RenderBackend {
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, normal)));
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, uv)));
     glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex), reinterpret_cast<void*>(offsetof(Vertex, color)));
-    glBindVertexArray(0);
-    if (stats_) ++stats_->uploads;
-    return &g;
   }
 
-  // The drawn triangles into the mesh's index buffer. Triangles naming a vertex that does
-  // not exist are dropped, not sent to the GPU.
-  // With `byFacing_` the triangles go in facing groups (each in mesh order), so a draw can
-  // leave out the groups that face away from the camera.
+  // The drawn triangles into the mesh's index buffer, 16-bit where the vertices allow.
+  // Triangles naming a vertex that does not exist are dropped, not sent to the GPU. A
+  // block mesh's quads follow one pattern, so its indexes are made here, also after its
+  // CPU data went. With `byFacing_` the triangles go in facing groups (each in mesh
+  // order), so a draw can leave out the groups that face away from the camera.
   void UploadIndices(GpuMesh& g, const Mesh& m) {
-    const MeshBuffer<int>& tris = m.DrawTriangles();
-    const size_t n = m.vertices.size();
+    const size_t n = m.blocks ? g.blockVertices : m.vertices.size();
+    const std::vector<uint32_t>& hidden = m.hiddenQuads();
     std::vector<uint32_t> idx;
-    idx.reserve(tris.size());
-    std::vector<uint8_t> group;
-    if (byFacing_) group.reserve(tris.size() / 3);
-    for (size_t t = 0; t + 2 < tris.size(); t += 3) {
-      int a = tris[t], b = tris[t + 1], c = tris[t + 2];
-      if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n || static_cast<size_t>(c) >= n)
-        continue;
-      idx.insert(idx.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
-      if (byFacing_) group.push_back(Facing(m.vertices[a], m.vertices[b], m.vertices[c]));
-    }
+    std::vector<uint8_t> group;  // facing group of each triangle in idx
     for (int k = 0; k < kFaceOther; ++k) {
       g.planeLo[k] = std::numeric_limits<float>::infinity();
       g.planeHi[k] = -std::numeric_limits<float>::infinity();
     }
-    for (size_t t = 0; t < group.size(); ++t) {
-      const int k = group[t];
-      if (k == kFaceOther) continue;
-      for (int v = 0; v < 3; ++v) {
-        const float c = m.vertices[static_cast<size_t>(idx[t * 3 + v])][k / 2];
-        g.planeLo[k] = std::min(g.planeLo[k], c);
-        g.planeHi[k] = std::max(g.planeHi[k], c);
+    auto widen = [&g](int k, const Vector3& a, const Vector3& b, const Vector3& c) {
+      if (k == kFaceOther) return;
+      for (const Vector3* v : {&a, &b, &c}) {
+        g.planeLo[k] = std::min(g.planeLo[k], (*v)[k / 2]);
+        g.planeHi[k] = std::max(g.planeHi[k], (*v)[k / 2]);
+      }
+    };
+    bool facing = byFacing_;
+    if (m.blocks) {
+      const size_t quads = n / 4;
+      if (!m.released() && m.block_vertices.size() >= n) {
+        // The vertices are here (a full upload): each triangle's facing and the planes, from
+        // the positions the shaders decode, kept for later index-only uploads.
+        g.quadFacing.assign(quads * 2, kFaceOther);
+        auto at = [&m](size_t i) {
+          const BlockVertex& b = m.block_vertices[i];
+          const float* o = BLOCK_OFFSETS[(b.code >> 3) & 3];
+          return Vector3(b.x + o[0], b.y + o[1], b.z + o[2]);
+        };
+        g.blockPlaneLo.assign(kFaceOther, std::numeric_limits<float>::infinity());
+        g.blockPlaneHi.assign(kFaceOther, -std::numeric_limits<float>::infinity());
+        for (size_t q = 0; q < quads; ++q) {
+          const size_t v = q * 4;
+          const Vector3 p0 = at(v), p1 = at(v + 1), p2 = at(v + 2), p3 = at(v + 3);
+          g.quadFacing[q * 2] = Facing(p0, p2, p1);
+          g.quadFacing[q * 2 + 1] = Facing(p0, p3, p2);
+          widen(g.quadFacing[q * 2], p0, p2, p1);
+          widen(g.quadFacing[q * 2 + 1], p0, p3, p2);
+        }
+        for (int k = 0; k < kFaceOther; ++k) {
+          g.blockPlaneLo[static_cast<size_t>(k)] = g.planeLo[k];
+          g.blockPlaneHi[static_cast<size_t>(k)] = g.planeHi[k];
+        }
+      } else if (g.quadFacing.size() == quads * 2 && g.blockPlaneLo.size() == kFaceOther) {
+        // Hidden quads changed after the vertices went: the planes of all the mesh's faces
+        // still bound the drawn ones.
+        for (int k = 0; k < kFaceOther; ++k) {
+          g.planeLo[k] = g.blockPlaneLo[static_cast<size_t>(k)];
+          g.planeHi[k] = g.blockPlaneHi[static_cast<size_t>(k)];
+        }
+      } else {
+        facing = false;  // nothing known of the faces: draw them all
+      }
+      idx.reserve(quads * 6);
+      if (facing) group.reserve(quads * 2);
+      size_t h = 0;
+      for (size_t q = 0; q < quads; ++q) {
+        if (h < hidden.size() && hidden[h] == q * 6) {
+          ++h;
+          continue;
+        }
+        const uint32_t v = static_cast<uint32_t>(q * 4);
+        idx.insert(idx.end(), {v, v + 2, v + 1, v, v + 3, v + 2});
+        if (facing) group.insert(group.end(), {g.quadFacing[q * 2], g.quadFacing[q * 2 + 1]});
+      }
+    } else {
+      const MeshBuffer<int> tris = m.DrawTriangles();
+      idx.reserve(tris.size());
+      if (facing) group.reserve(tris.size() / 3);
+      for (size_t t = 0; t + 2 < tris.size(); t += 3) {
+        int a = tris[t], b = tris[t + 1], c = tris[t + 2];
+        if (a < 0 || b < 0 || c < 0 || static_cast<size_t>(a) >= n || static_cast<size_t>(b) >= n || static_cast<size_t>(c) >= n)
+          continue;
+        idx.insert(idx.end(), {static_cast<uint32_t>(a), static_cast<uint32_t>(b), static_cast<uint32_t>(c)});
+        if (facing) {
+          const uint8_t k = Facing(m.vertices[a], m.vertices[b], m.vertices[c]);
+          group.push_back(k);
+          widen(k, m.vertices[a], m.vertices[b], m.vertices[c]);
+        }
       }
     }
-    g.byFacing = byFacing_;
+    g.byFacing = facing;
     std::fill(std::begin(g.groupFirst), std::end(g.groupFirst), static_cast<GLsizei>(idx.size()));
-    if (byFacing_) {
+    if (facing) {
       // A stable counting sort of the triangles by group.
       GLsizei count[kFacingGroups] = {};
       for (uint8_t k : group) count[k] += 3;
@@ -528,7 +642,16 @@ class Gles3Backend : public RenderBackend {
     }
     glBindVertexArray(g.vao);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(), GL_STATIC_DRAW);
+    if (n <= 65536) {
+      std::vector<uint16_t> small(idx.begin(), idx.end());
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(small.size() * sizeof(uint16_t)), small.data(),
+                   GL_STATIC_DRAW);
+      g.indexType = GL_UNSIGNED_SHORT;
+    } else {
+      glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(idx.size() * sizeof(uint32_t)), idx.data(),
+                   GL_STATIC_DRAW);
+      g.indexType = GL_UNSIGNED_INT;
+    }
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(idx.size());
     g.draw_version = m.drawVersion();
@@ -628,8 +751,9 @@ class Gles3Backend : public RenderBackend {
       glBindTexture(GL_TEXTURE_2D, cut ? Texture(d.material->texture.get()) : white_);
       Matrix4x4 m = f.lightViewProj * d.model;
       glUniformMatrix4fv(mvp, 1, GL_FALSE, &m[0][0]);
+      shadowBlocks_.For(*g);
       glBindVertexArray(g->vao);
-      glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+      glDrawElements(GL_TRIANGLES, g->indexCount, g->indexType, nullptr);
       CountDraw();
     }
     glBindVertexArray(0);
@@ -757,7 +881,7 @@ class Gles3Backend : public RenderBackend {
     st.translucent = translucent;
     st.shadowMode = d.receiveShadows ? shadowMode : 0;
     st.medium = frame_data_->inMedium;
-    const SceneProgram& p = UseSceneProgram(st);
+    SceneProgram& p = UseSceneProgram(st);
     glUniformMatrix4fv(p.model, 1, GL_FALSE, &d.model[0][0]);
     glm::mat3 nm = glm::transpose(glm::inverse(glm::mat3(d.model)));
     glUniformMatrix3fv(p.normalMat, 1, GL_FALSE, &nm[0][0]);
@@ -768,10 +892,12 @@ class Gles3Backend : public RenderBackend {
     glUniform1i(p.lit, st.lit ? 1 : 0);
     glUniform1i(p.translucent, st.translucent ? 1 : 0);
     glUniform1i(p.shadowMode, st.shadowMode);
+    p.blocks.For(*g);
     glBindVertexArray(g->vao);
+    const GLsizei index_bytes = g->indexType == GL_UNSIGNED_SHORT ? 2 : 4;
     bool show[kFacingGroups];
     if (!g->byFacing || !FacingGroupsSeen(d, *g, show)) {
-      glDrawElements(GL_TRIANGLES, g->indexCount, GL_UNSIGNED_INT, nullptr);
+      glDrawElements(GL_TRIANGLES, g->indexCount, g->indexType, nullptr);
       CountDraw();
       if (stats_) stats_->triangles += g->indexCount / 3;
       return;
@@ -786,8 +912,8 @@ class Gles3Backend : public RenderBackend {
       while (k < kFacingGroups && show[k]) ++k;
       const GLsizei count = g->groupFirst[k] - first;
       if (!count) continue;
-      glDrawElements(GL_TRIANGLES, count, GL_UNSIGNED_INT,
-                     reinterpret_cast<void*>(static_cast<uintptr_t>(first) * sizeof(uint32_t)));
+      glDrawElements(GL_TRIANGLES, count, g->indexType,
+                     reinterpret_cast<void*>(static_cast<uintptr_t>(first) * static_cast<uintptr_t>(index_bytes)));
       CountDraw();
       if (stats_) stats_->triangles += count / 3;
     }
@@ -859,6 +985,7 @@ class Gles3Backend : public RenderBackend {
   const FrameData* frame_data_ = nullptr;
   bool frame_shadows_ = false;
   GLuint shadowProg_ = 0, skyProg_ = 0, uiProg_ = 0;
+  BlockUniforms shadowBlocks_;
   GLuint shadowFbo_ = 0, shadowTex_ = 0;
   int shadowSize_ = 0;
   bool shadowValid_ = false;

@@ -34,8 +34,11 @@ class RenderService : public EngineService {
   void Stop() override;
   void Render() override;
 
-  // The GL context was lost: every GL object is forgotten, CPU data stays.
+  // The GL context was lost: every GL object is forgotten, CPU data stays; then every
+  // context_lost_hooks entry runs (owners of meshes that let their CPU data go once
+  // uploaded make them again).
   void OnContextLost();
+  static inline std::vector<void (*)()> context_lost_hooks;
   // A new context is current: GL objects are made again as they are next drawn.
   void OnContextRestored();
 

@@ -132,7 +132,7 @@ Built Build(const Grid& g, const Kinds& k) {
   Built b;
   b.meshes = ChunkMesher::Build(g.View(), in);
   b.collision = ChunkCollision::Make(g.View(), in);
-  const Mesh& m = *b.meshes.main;
+  const Mesh m = b.meshes.main->Unpacked();  // a block mesh decoded to its float triangles
   for (size_t i = 0; i + 2 < m.triangles.size(); i += 3)
     b.tris.push_back(TriOf(m.vertices[static_cast<size_t>(m.triangles[i])], m.vertices[static_cast<size_t>(m.triangles[i + 1])],
                            m.vertices[static_cast<size_t>(m.triangles[i + 2])]));
@@ -313,8 +313,8 @@ TEST_F(ChunkColliderTest, TheColliderMeetsTheGridsTrianglesWithoutTheMeshsBuffer
   EXPECT_EQ(collider->sharedMesh, c->main_mesh);
   EXPECT_EQ(collider->triangleSource, c->collision);
   // Once uploaded, the mesh's CPU copy may go: the collider does not read it.
-  c->main_mesh->vertices.clear();
-  c->main_mesh->triangles.clear();
+  ASSERT_TRUE(c->main_mesh->blocks);
+  c->main_mesh->ReleaseCpuData();
   c->main_mesh->MarkChanged();
   EXPECT_FLOAT_EQ(GroundAt(9.5f, -2.5f), 10.0f);
   RaycastHit hit;
