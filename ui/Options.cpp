@@ -4,6 +4,7 @@
 
 #include "platform/render/Light.h"
 #include "platform/runtime/ActionArgs.h"
+#include "platform/services/Application.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Text.h"
 #include "player/SteeringButton.h"
@@ -29,9 +30,14 @@ void Options::Awake() {
     ActionArgs::None(a);
     CycleViewDistance();
   });
+  RegisterAction("SetAutoJump", [this](const std::string& a) { SetAutoJump(a); });
 }
 
 void Options::Start() {
+  // A stored value other than 1 or 0 is unknown: the default stands, as if never chosen.
+  const int stored = PlayerPrefs::HasKey("auto_jump") ? PlayerPrefs::GetInt("auto_jump", -1) : -1;
+  ApplyAutoJump(stored == 0 || stored == 1 ? stored == 1 : AutoJumpDefault(), false);
+
   // An unknown stored value leaves the scene's radius.
   if (PlayerPrefs::HasKey("view_distance")) {
     const int v = PlayerPrefs::GetInt("view_distance", -1);
@@ -65,6 +71,30 @@ void Options::ToggleShadows() {
     l->shadows = LightShadows::None;
     PlayerPrefs::SetInt("shadows", 0);
   }
+}
+
+bool Options::Shadows() const {
+  const Light* l = light.get();
+  return l && l->shadows != LightShadows::None;
+}
+
+// ---- auto-jump ----------------------------------------------------------------------------
+
+bool Options::AutoJumpDefault() { return Application::platform() == RuntimePlatform::Android; }
+
+void Options::SetAutoJump(const std::string& choice) {
+  ActionArgs args(choice, "on|off");
+  args.Count(1);
+  const std::string& w = args.Word(0);
+  if (w != "on" && w != "off") args.Fail("no auto-jump choice " + w);
+  SetAutoJump(w == "on");
+}
+
+void Options::SetAutoJump(bool on) { ApplyAutoJump(on, true); }
+
+void Options::ApplyAutoJump(bool on, bool remember) {
+  auto_jump = on;
+  if (remember) PlayerPrefs::SetInt("auto_jump", on ? 1 : 0);
 }
 
 // ---- view distance ------------------------------------------------------------------------
@@ -128,6 +158,16 @@ std::string Options::ViewDistanceCaption() const {
 void Options::ShowViewDistance() {
   if (GameObject* b = button_view_distance.get())
     if (Text* t = b->GetComponentInChildren<Text>(true)) t->text = ViewDistanceCaption();
+}
+
+void Options::ResetToDefaults() {
+  if (Light* l = light.get()) l->shadows = LightShadows::None;
+  if (GameObject* b = button_lights.get())
+    if (auto* t = b->GetComponent<SteeringButtonToggleText>(); t && !t->is_pressed) t->Swap();
+  view_distance = -1;
+  if (ChunkManager* cm = Streamer()) cm->SetViewRadius(cm->SceneRadius());
+  ShowViewDistance();
+  ApplyAutoJump(AutoJumpDefault(), false);
 }
 
 void Options::Update() {

@@ -1,7 +1,8 @@
-// The options of the title panel: the light's real-time shadows on or off (preference
-// "shadows"), and the view distance (preference "view_distance": radius 2, 4, 6 or 8 chunks,
-// 0 for auto, which steps the radius down and up to keep the frame within its budget). On a
-// scene object beside the options panel; main thread.
+// The options of the settings panel: the light's real-time shadows on or off (preference
+// "shadows"), the view distance (preference "view_distance": radius 2, 4, 6 or 8 chunks,
+// 0 for auto, which steps the radius down and up to keep the frame within its budget), and
+// auto-jump (preference "auto_jump", 1 or 0; when never chosen, on for a touch screen and
+// off at a keyboard). On a scene object beside the options panel; main thread.
 #pragma once
 
 #include <chrono>
@@ -29,6 +30,15 @@ class Options : public BehaviourOf<Options> {
   void Start() override;
   void Update() override;
   void ToggleShadows();
+  bool Shadows() const;
+  // Auto-jump of the player's controller: "on" or "off" (remembered); throws ActionError on
+  // anything else.
+  void SetAutoJump(const std::string& choice);
+  void SetAutoJump(bool on);
+  bool AutoJump() const { return auto_jump; }
+  // Auto-jump before the player chooses: on where the screen is the controls (a phone,
+  // also the desktop's --simulate-android), off with a keyboard and a mouse.
+  static bool AutoJumpDefault();
   // "2", "4", "6", "8" or "auto"; throws ActionError on anything else.
   void SetViewDistance(const std::string& choice);
   // 2, 4, 6, 8, auto, then 2 again.
@@ -38,6 +48,9 @@ class Options : public BehaviourOf<Options> {
   // The radius the world streams now (what auto has chosen, under auto).
   int ViewRadius() const;
   std::string ViewDistanceCaption() const;
+  // After the settings are reset: shadows off, the scene's view distance, the default
+  // auto-jump, each as if never chosen (nothing is stored).
+  void ResetToDefaults();
   // Auto's next radius from the radius now, the smoothed frame time and the seconds since
   // the radius last changed: a step down after a second over budget, a step up after three
   // seconds well within it (long enough for the larger circle to fill and its cost to show).
@@ -45,10 +58,12 @@ class Options : public BehaviourOf<Options> {
 
  private:
   void ApplyViewDistance(int choice, bool remember);
+  void ApplyAutoJump(bool on, bool remember);
   void SetRadius(int radius);
   void ShowViewDistance();
 
   int view_distance = -1;
+  bool auto_jump = false;
   // Auto: a smoothed frame time and when the radius last changed.
   std::chrono::steady_clock::time_point last_frame{}, last_step{};
   float frame_secs = 0.0f;
