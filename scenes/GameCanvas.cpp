@@ -287,14 +287,14 @@ void BuildHelpOverlay(GameObject* canvas) {
     float width;
   };
   const NoteSpec specs[] = {
-      {"help_walk", "Hold an arrow to walk", {"btn_forward", "btn_backward", "btn_left", "btn_right"}, {0, 1}, 300},
-      {"help_actions", "Jump, run, fly\n(up and down while flying)", {"btn_jump", "btn_up", "btn_down", "btn_run", "btn_fly"},
-       {0, 1}, 330},
-      {"help_build", "Add, delete and turn\nthe block at the crosshair", {"pnl_build"}, {0, -1}, 330},
-      {"help_bar", "Tap a block to build with it", {"pnl_inventory_bar"}, {0, -1}, 380},
-      {"help_top", "Menu, save, settings,\nand every block and object", {"btn_back", "btn_save", "btn_running_settings",
-                                                                          "btn_inventory"}, {0, -1}, 340},
-      {"help_look", "Drag anywhere else to look around.\nTap to play.", {}, {0, 0}, 480},
+      {"help_walk", "Hold an arrow\nto walk", {"btn_forward", "btn_backward", "btn_left", "btn_right"}, {0, 1}, 264},
+      {"help_actions", "Jump, run, fly (up\nand down in flight)", {"btn_jump", "btn_up", "btn_down", "btn_run", "btn_fly"},
+       {0, 1}, 264},
+      {"help_build", "Add, delete, turn the\nblock at the crosshair", {"pnl_build"}, {0, -1}, 264},
+      {"help_bar", "Tap a block\nto build with it", {"pnl_inventory_bar"}, {0, -1}, 264},
+      {"help_top", "Menu, save, settings,\nevery block and object", {"btn_back", "btn_save", "btn_running_settings",
+                                                                      "btn_inventory"}, {0, -1}, 264},
+      {"help_look", "Drag elsewhere to look\naround. Tap to play.", {}, {0, 0}, 264},
   };
   for (const NoteSpec& n : specs) {
     GameObject* box = kit::Element(n.name, p, {0, 0}, {0, 0}, {n.width, 76});
@@ -303,7 +303,7 @@ void BuildHelpOverlay(GameObject* canvas) {
     bg->sprite = kit::SlicedSprite("panel");
     bg->color = {0.1f, 0.13f, 0.2f, 0.95f};
     bg->raycastTarget = false;
-    kit::Label(std::string(n.name) + "_text", box, {0.5f, 0.5f}, {0, 0}, {n.width - 16, 72}, n.text, 22);
+    kit::Label(std::string(n.name) + "_text", box, {0.5f, 0.5f}, {0, 0}, {n.width - 8, 72}, n.text, 20);
     HelpOverlay::Note note;
     note.box = box;
     note.away = n.away;

@@ -17,10 +17,6 @@ namespace {
 
 constexpr const char* kShownKey = "help_shown";
 
-bool Overlap(const Rect& a, const Rect& b) {
-  return a.xMin() < b.xMax() && b.xMin() < a.xMax() && a.yMin() < b.yMax() && b.yMin() < a.yMax();
-}
-
 // The screen rectangles of what the player sees of an element (its drawn descendants).
 void Drawn(GameObject* go, std::vector<Rect>& out) {
   if (!go || !go->activeInHierarchy()) return;
@@ -31,6 +27,12 @@ void Drawn(GameObject* go, std::vector<Rect>& out) {
     return;
   }
   for (Transform* c : go->transform.children()) Drawn(c->gameObject(), out);
+}
+
+float Intersection(const Rect& a, const Rect& b) {
+  const float w = std::min(a.xMax(), b.xMax()) - std::max(a.xMin(), b.xMin());
+  const float h = std::min(a.yMax(), b.yMax()) - std::max(a.yMin(), b.yMin());
+  return w > 0.0f && h > 0.0f ? w * h : 0.0f;
 }
 
 Rect Union(const std::vector<Rect>& rs) {
@@ -146,32 +148,39 @@ void HelpOverlay::PlaceNotes() {
       p.y = std::clamp(p.y, margin + size.y / 2.0f, std::max(margin + size.y / 2.0f, h - margin - size.y / 2.0f));
       return p;
     };
-    auto clear = [&](Vector2 p) {
+    // How much a note at p would hide: controls count four times as much as other notes.
+    auto hidden = [&](Vector2 p) {
       const Rect r(p.x - size.x / 2.0f, p.y - size.y / 2.0f, size.x, size.y);
-      for (const Rect& o : covered)
-        if (Overlap(r, o)) return false;
-      for (const Rect& o : placed)
-        if (Overlap(r, o)) return false;
-      return true;
+      float a = 0.0f;
+      for (const Rect& o : covered) a += 4.0f * Intersection(r, o);
+      for (const Rect& o : placed) a += Intersection(r, o);
+      return a;
     };
     // The nearest clear place, going out along its way costing least, back towards the
-    // controls the most.
+    // controls the most; on a crowded screen, the place that hides least.
     Vector2 best = clamp(c);
-    if (!clear(best)) {
+    if (hidden(best) > 0.0f) {
       const Vector2 side(dir.y, -dir.x);
       const float grid = 16.0f * scale;
       const int nx = static_cast<int>(w / grid) + 1, ny = static_cast<int>(h / grid) + 1;
-      float best_cost = 1e30f;
+      float best_cost = 1e30f, least = hidden(best);
+      bool clear = false;
       for (int iy = -ny; iy <= ny; ++iy)
         for (int ix = -nx; ix <= nx; ++ix) {
           const Vector2 off(static_cast<float>(ix) * grid, static_cast<float>(iy) * grid);
           const float along = off.x * dir.x + off.y * dir.y, across = off.x * side.x + off.y * side.y;
           const float cost = (along >= 0.0f ? along : -3.0f * along) + 1.5f * std::abs(across);
-          if (cost >= best_cost) continue;
+          if (clear && cost >= best_cost) continue;
           const Vector2 p = clamp(c + off);
-          if (!clear(p)) continue;
-          best = p;
-          best_cost = cost;
+          const float a = hidden(p);
+          if (a <= 0.0f) {
+            best = p;
+            best_cost = cost;
+            clear = true;
+          } else if (!clear && a < least) {
+            best = p;
+            least = a;
+          }
         }
     }
     placed.push_back(Rect(best.x - size.x / 2.0f, best.y - size.y / 2.0f, size.x, size.y));

@@ -181,11 +181,15 @@ void Settings::Capture() {
 void Settings::Update() {
   // A new screen size, density or steering side: fit the clusters again.
   const MyInput* in = MyInput::instance;
-  const LayoutKey key{Screen::width, Screen::height, Screen::dpi, Screen::reserved_top, in ? in->side_modifier : 1};
+  const Canvas* canvas = Canvas::Current();
+  const LayoutKey key{Screen::width,           Screen::height, Screen::dpi, Screen::reserved_top,
+                      canvas ? canvas->scaleFactor() : 0.0f, in ? in->side_modifier : 1};
   if (!(key == laid_out_for)) {
     laid_out_for = key;
     ApplySizes();
   }
+  // What other behaviours own (auto-jump) may change under the panel: its captions follow.
+  if (const ManageUI* ui = FindObjectOfType<ManageUI>(); ui && ui->curr_pnl == kPanel) ShowCaptions();
 }
 
 // ---- look -----------------------------------------------------------------------------
@@ -273,9 +277,13 @@ bool Settings::ClusterFits(size_t i) const {
   for (const Rect& a : mine)
     for (const Rect& b : follower_rects)
       if (Overlap(a, b)) return false;
-  // The row that follows the thumb's buttons up must stay clear of the top rows too.
+  // The row that follows the thumb's buttons up must stay clear of the top rows too, and of
+  // the clusters it does not stand on.
   std::vector<Rect> fixed;
   for (const Ref<GameObject>& k : keep_clear) DrawnRects(k.get(), fixed);
+  for (size_t j = 0; j < cluster_places.size(); ++j)
+    if (std::find(followed.begin(), followed.end(), j) == followed.end())
+      for (const Placed& p : cluster_places[j]) DrawnRects(p.element.get(), fixed);
   for (const Rect& a : follower_rects)
     for (const Rect& b : fixed)
       if (Overlap(a, b)) return false;
@@ -286,7 +294,8 @@ void Settings::ApplySizes() {
   if (!captured || cluster_places.empty()) return;
   const float want = static_cast<float>(size) / 100.0f;
   for (size_t i = 0; i < cluster_places.size(); ++i) PlaceCluster(i, std::min(want, 1.0f));
-  // The builder's row stands above whichever thumb's buttons are under it.
+  // The builder's row stands above whichever thumb's buttons are under it: as far above as
+  // the rows at the top leave room for.
   auto place_follower = [this] {
     GameObject* f = follower.get();
     Canvas* canvas = Canvas::Current();
@@ -295,16 +304,31 @@ void Settings::ApplySizes() {
     rt->SetAnchoredPosition(follower_pos);
     const Rect fr = rt->GetScreenRect();
     float top = -1e9f;
-    for (size_t i : followed) {
-      if (i >= cluster_places.size()) continue;
-      std::vector<Rect> rs;
-      for (const Placed& p : cluster_places[i]) DrawnRects(p.element.get(), rs);
-      for (const Rect& r : rs)
-        if (r.xMax() > fr.xMin() && r.xMin() < fr.xMax()) top = std::max(top, r.yMax());
-    }
+    // Whole clusters, hidden buttons included (the fly buttons come and go).
+    for (size_t i : followed)
+      if (i < cluster_places.size())
+        for (const Placed& p : cluster_places[i])
+          if (GameObject* g = p.element.get(); g && g->activeSelf()) {
+            const Rect r = RectTransform::Of(g)->GetScreenRect();
+            if (r.xMax() > fr.xMin() && r.xMin() < fr.xMax()) top = std::max(top, r.yMax());
+          }
     if (top < -1e8f) return;  // nothing under it: it keeps the scene's place
-    const float gap = follow_gap * canvas->scaleFactor();
-    rt->SetAnchoredPosition({follower_pos.x, follower_pos.y + (top + gap - fr.yMin()) / canvas->scaleFactor()});
+    std::vector<Rect> above;
+    for (const Ref<GameObject>& k : keep_clear) DrawnRects(k.get(), above);
+    for (size_t j = 0; j < cluster_places.size(); ++j)
+      if (std::find(followed.begin(), followed.end(), j) == followed.end())
+        for (const Placed& p : cluster_places[j]) DrawnRects(p.element.get(), above);
+    const float unit = canvas->scaleFactor();
+    for (float gap : {follow_gap, follow_gap / 2.0f, 0.0f}) {
+      const float dy = (top + gap * unit - fr.yMin()) / unit;
+      rt->SetAnchoredPosition({follower_pos.x, follower_pos.y + dy});
+      std::vector<Rect> mine;
+      DrawnRects(f, mine);
+      bool clear = true;
+      for (const Rect& a : mine)
+        for (const Rect& b : above) clear = clear && !Overlap(a, b);
+      if (clear) return;
+    }
   };
   place_follower();
   // Grown clusters: each as large as chosen, or as the room around it allows.

@@ -116,7 +116,7 @@ class Settings : public BehaviourOf<Settings> {
   // What the clusters were last fitted to: the screen and the steering side.
   struct LayoutKey {
     int w = 0, h = 0;
-    float dpi = 0.0f, reserved_top = 0.0f;
+    float dpi = 0.0f, reserved_top = 0.0f, canvas_scale = 0.0f;
     int side = 0;
     bool operator==(const LayoutKey&) const = default;
   };
