@@ -254,6 +254,8 @@ void BuildSettingsPanel(GameObject* canvas, Light* light, SoundManager* sound, S
   swt->text_released = "Left-handed: off";
   swt->text_pressed = "Left-handed: on";
   swt->on_press.push_back(Act("Settings", "ToggleLeftHanded"));
+  if (GameObject* in = RT().Find("Input"))
+    if (auto* mi = in->GetComponent<MyInput>()) mi->switch_steering_button = sw->gameObject();
 
   // Sound, the frame counter, the help again, and the reset (asked first).
   const Vector2 sc = at(2, 0);

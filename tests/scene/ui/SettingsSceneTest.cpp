@@ -115,6 +115,8 @@ TEST_F(SettingsSceneTest, EverySettingTakesEffectIsStoredAndComesBackAfterAResta
   EXPECT_EQ(settings()->look_caption->text, "Look speed\n150%");
   EXPECT_EQ(settings()->invert_caption->text, "Invert look: on");
   EXPECT_EQ(settings()->auto_jump_caption->text, "Auto-jump: on");
+  EXPECT_EQ(FindCanvasElement("btn_switch_side_text")->GetComponent<Text>()->text, "Left-handed: on");
+  EXPECT_EQ(FindCanvasElement("btn_shadows_text")->GetComponent<Text>()->text, "Shadows: on");
 }
 
 TEST_F(SettingsSceneTest, BadValuesFailLoudlyAndChangeNothing) {
