@@ -24,6 +24,7 @@
 #include "platform/services/Application.h"
 #include "platform/services/Log.h"
 #include "platform/services/NumberText.h"
+#include "platform/services/PhoneBridges.h"
 #include "platform/services/Random.h"
 #include "platform/store/Files.h"
 #include "platform/store/PlayerPrefs.h"
@@ -89,6 +90,9 @@ bool StartEngine(const AppOptions& o, std::string* error) {
   // The controls are laid out for thumbs on a wide screen: phones keep the game landscape.
   wc.orientations = "LandscapeLeft LandscapeRight";
   if (!g_window.Open(wc, error)) return false;
+  // On the phone, the real Java bridge and ad SDK replace the simulators (SDL is up now);
+  // --simulate-android keeps the simulators, and the desktop has nothing to install.
+  if (!o.simulate_android) InstallPhoneBridges();
   // A scripted run that plays a given device overrides what the display reports.
   if (o.dpi) Screen::SetDpi(*o.dpi);
   g_window_listener = Input::AddEventListener([](const SDL_Event& e) { g_window.HandleEvent(e); });
@@ -120,6 +124,7 @@ void StopEngine() {
   if (g_window_listener) Input::RemoveEventListener(g_window_listener);
   // Objects go now, while the log and the window still exist, not in static destruction.
   Runtime::Reset();
+  ReleasePhoneBridges();  // after the objects that held Java objects, while SDL still runs
   g_window.Close();
 }
 

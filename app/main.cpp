@@ -1,5 +1,8 @@
-// Desktop entry point: reads the harness flags, starts the engine and plays, interactively
-// in a window or from a script (offscreen with --headless).
+// Entry point (on the phone SDL's activity calls it as SDL_main): reads the harness flags,
+// starts the engine and plays, interactively in a window or from a script (offscreen with
+// --headless).
+#include <SDL_main.h>  // on the phone SDL's activity calls SDL_main: this renames main() to it
+
 #include <cstdio>
 #include <string>
 #include <vector>

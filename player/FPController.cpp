@@ -1,7 +1,9 @@
 #include "player/FPController.h"
 
+#include <algorithm>
 #include <cmath>
 
+#include "editing/AddDelCubes.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/ControllerColliderHit.h"
 #include "platform/physics/Rigidbody.h"
@@ -24,6 +26,15 @@ Quaternion Unit(const Quaternion& q) {
 constexpr float kFallOutY = -10.0f;
 constexpr float kLandSoundAirTime = 0.35f;  // seconds airborne before a landing sounds
 constexpr float kPushFactor = 0.1f;
+// Auto-jump: a step's face counts when it is at most this far ahead of the capsule and
+// faces the walk within 60 degrees (walking along a wall or away from it jumps nothing).
+constexpr float kStepReach = 0.3f;
+constexpr float kStepFacing = 0.5f;
+// One block and a little: the lift that takes the capsule's foot over a one-block step.
+constexpr float kStepRise = 1.05f;
+// The probes are a little thinner than the capsule, so a surface the capsule rests against
+// is not one they start inside (a cast ignores what it starts inside).
+constexpr float kProbeShrink = 0.9f;
 }  // namespace
 
 // ---- set-up and the frame ----------------------------------------------------------
@@ -75,6 +86,7 @@ void FPController::FixedUpdate() {
   if (fly_mode) {
     FlyStep(speed);
   } else {
+    AutoJump(grounded());
     CharacterController* cc = m_CharacterController.get();
     RaycastHit hit;
     // The ground under the capsule, to walk along slopes instead of into them.
@@ -184,6 +196,53 @@ void FPController::WalkStep(float speed, bool is_grounded, const Vector3* ground
     // A jump pressed in the air is dropped, not kept for the landing.
     m_Jump = false;
   }
+}
+
+void FPController::AutoJump(bool is_grounded) {
+  if (!auto_jump || fly_mode || m_Jump || m_Jumping || !is_grounded) return;
+  if (AddDelCubes::instance && AddDelCubes::instance->in_car) return;  // the vehicle walks, not the player
+  const Transform* t = transform();
+  Vector3 dir = t->forward() * m_Input.z + t->right() * m_Input.x;
+  dir.y = 0.0f;
+  const float len = glm::length(dir);
+  if (!(len > 1e-3f) || !StepAhead(dir / len)) return;
+  m_Jump = true;
+  ++auto_jumps;
+}
+
+bool FPController::StepAhead(const Vector3& dir) const {
+  const CharacterController* cc = m_CharacterController.get();
+  if (!cc) return false;
+  // The upright capsule as the controller moves it.
+  const Transform* t = transform();
+  const Vector3 scale = glm::abs(t->lossyScale());
+  const float r = std::max(1e-3f, cc->radius * std::max(scale.x, scale.z));
+  const float h = std::max(cc->height * scale.y, 2.0f * r);
+  const Vector3 centre = t->position() + t->rotation() * (cc->center * scale);
+  const float feet = centre.y - h / 2.0f;
+  const float pr = kProbeShrink * r;
+  RaycastHit hit;
+  // Something just ahead at knee height, above what the capsule steps onto by itself.
+  const Vector3 knee(centre.x, feet + cc->stepOffset * scale.y + pr, centre.z);
+  if (!Physics::SphereCast(knee, pr, dir, hit, (r - pr) + kStepReach)) return false;
+  const Vector3 face(hit.normal.x, 0.0f, hit.normal.z);
+  if (!(glm::length(face) > 1e-3f) || -glm::dot(glm::normalize(face), dir) < kStepFacing) return false;
+  // As far as the capsule goes to stand wholly on the step: past its face by its width.
+  const float travel = hit.distance + pr + r;
+  // Room over the head to rise by a block.
+  const Vector3 head(centre.x, centre.y + h / 2.0f - r, centre.z);
+  if (Physics::SphereCast(head, pr, Vector3(0.0f, 1.0f, 0.0f), hit, kStepRise)) return false;
+  // Nothing ahead of the lifted capsule from its foot to its head: a second block of a
+  // wall, or one over the step that leaves no head room, stops the climb. The spheres
+  // overlap, so no block slips between them; each starts where the rise above has swept
+  // clear, so none starts inside something it should meet.
+  const float span = h - 2.0f * r;
+  const int gaps = std::max(1, static_cast<int>(std::ceil(span / pr)));
+  for (int i = 0; i <= gaps; ++i) {
+    const Vector3 from(centre.x, feet + r + kStepRise + span * static_cast<float>(i) / gaps, centre.z);
+    if (Physics::SphereCast(from, pr, dir, hit, travel)) return false;
+  }
+  return true;
 }
 
 void FPController::GroundTransitions(bool is_grounded) {

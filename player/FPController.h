@@ -2,7 +2,8 @@
 // drag delta every frame (yaw on the player, pitch on its child camera), handles ground
 // transitions and the fall-out rescue, and every physics step turns MyInput's steering
 // values into walking, jumping, falling or flying moves of the capsule controller, pushing
-// the loose bodies it runs into. Acts only while the game is running. Main thread.
+// the loose bodies it runs into; with auto-jump on, walking into a one-block step climbs it.
+// Acts only while the game is running. Main thread.
 #pragma once
 
 #include <vector>
@@ -54,6 +55,12 @@ class FPController : public BehaviourOf<FPController> {
   // Flying instead of walking. Set-up always starts walking.
   bool fly_mode = false;
 
+  // Walking into a one-block step with room above it climbs it by itself (a jump), as
+  // touch players expect. The options set it (preference "auto_jump").
+  bool auto_jump = false;
+  // Jumps auto-jump has taken since the scene started.
+  int auto_jumps = 0;
+
   // Switches between flying and walking (the fly toggle calls it).
   void FlyMode(bool flymode);
   // Fills m_Input from MyInput's steering values and gives this step's speed.
@@ -79,6 +86,13 @@ class FPController : public BehaviourOf<FPController> {
   // given), then jump, stick-to-ground or gravity over `dt`.
   void WalkStep(float speed, bool grounded, const Vector3* ground_normal, const Vector3& gravity,
                 float dt);
+  // Walking only: requests a jump when auto_jump is on, the player walks on the ground (not
+  // jumping, not driving) and StepAhead finds a step in the walking direction.
+  void AutoJump(bool grounded);
+  // Whether walking along `dir` (horizontal, unit length) now meets a step the capsule
+  // cannot walk onto but can jump onto: something just ahead at knee height, nothing ahead
+  // of the lifted capsule, and room over the player's head to rise by one block.
+  bool StepAhead(const Vector3& dir) const;
   // A body touched during a move is pushed unless the previous move touched below only
   // (standing on it), it has no body, or the body is kinematic.
   static bool PushesBody(CollisionFlags previous_move, bool has_body, bool kinematic);

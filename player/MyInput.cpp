@@ -44,6 +44,7 @@ void MyInput::RemapRefs(const std::unordered_map<const Object*, Object*>& copies
   for (Ref<SteeringButton>* r : {&b_left, &b_right, &b_forward, &b_backward, &b_jump, &b_up, &b_down})
     RemapRef(*r, copies);
   RemapRef(b_run, copies);
+  RemapRef(b_fly, copies);
   RemapRef(switch_steering_button, copies);
 }
 
@@ -121,6 +122,7 @@ void MyInput::ShowFlyButtons(bool flying) {
   Show(b_jump, !flying);
   Show(b_up, flying);
   Show(b_down, flying);
+  if (SteeringButtonToggle* fly = b_fly.get()) fly->SetPressed(flying);
 }
 
 void MyInput::ToogleFlyMode() {

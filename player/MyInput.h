@@ -26,6 +26,9 @@ class MyInput : public BehaviourOf<MyInput> {
 
   Ref<SteeringButton> b_left, b_right, b_forward, b_backward, b_jump, b_up, b_down;
   Ref<SteeringButtonToggle> b_run;
+  // The fly toggle: it shows pressed while flying, however the mode was switched (its own
+  // press, or Space twice on desktop).
+  Ref<SteeringButtonToggle> b_fly;
   // The input side is in fly mode: the up/down buttons show instead of jump.
   bool fly_mode = false;
   // 1: steering buttons on their scene side; -1: mirrored. Always matches the x scale of

@@ -3,6 +3,7 @@
 #include "platform/physics/CharacterController.h"
 #include "platform/services/Json.h"
 #include "player/FPController.h"
+#include "player/WaterView.h"
 #include "world/GameCore.h"
 
 namespace by {
@@ -27,10 +28,15 @@ void DumpPlayer(JsonWriter& j) {
     j.Key("m_CameraTargetRot");
     Quat(j, fp->m_CameraTargetRot);
     j.Key("m_Jump").Bool(fp->m_Jump);
+    j.Key("auto_jump").Bool(fp->auto_jump);
+    j.Key("auto_jumps").Int(fp->auto_jumps);
   }
   if (const auto* cc = p->GetComponent<CharacterController>()) j.Key("controller_center").Vec(cc->center, 3);
   for (Transform* c : p->transform.children())
-    if (c->gameObject()->tag == "MainCamera") j.Key("camera_euler").Vec(c->eulerAngles(), 3);
+    if (c->gameObject()->tag == "MainCamera") {
+      j.Key("camera_euler").Vec(c->eulerAngles(), 3);
+      if (const auto* wv = c->gameObject()->GetComponent<WaterView>()) j.Key("camera_in_water").Bool(wv->InWater());
+    }
   j.EndObject();
 }
 

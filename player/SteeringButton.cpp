@@ -55,6 +55,11 @@ void SteeringButtonToggle::OnPointerDown(PointerEventData&) {
   RunAll(on_press);
 }
 
+void SteeringButtonToggle::SetPressed(bool pressed) {
+  is_pressed = pressed;
+  ShowSprite(image, is_pressed ? image_pressed : image_released);
+}
+
 // ---- SteeringButtonToggleText --------------------------------------------------------
 
 void SteeringButtonToggleText::Start() {

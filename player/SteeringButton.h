@@ -49,6 +49,9 @@ class SteeringButtonToggle : public BehaviourOf<SteeringButtonToggle> {
   void Start() override;
   void OnPointerDown(PointerEventData&) override;
   unsigned PointerHooks() const override { return kPointerDown; }
+  // Sets the state and shows its sprite, without running on_press: for a mode switched by
+  // other means (a key) that the button must keep showing.
+  void SetPressed(bool pressed);
 };
 
 // Flips its caption on every press (the steering side switch).

@@ -202,6 +202,7 @@ Image* BuildRunningPanel(GameObject* canvas, Settings* settings) {
   mi->b_up = up;
   mi->b_down = down;
   mi->b_run = run;
+  mi->b_fly = fly;
   return crosshair;
 }
 

@@ -17,6 +17,7 @@
 #include "platform/store/Files.h"
 #include "platform/ui/Canvas.h"
 #include "player/FPController.h"
+#include "player/WaterView.h"
 #include "player/MyInput.h"
 #include "player/SteeringButton.h"
 #include "player/TouchArea.h"
@@ -187,6 +188,8 @@ void BuildGameScene() {
   camera->farClipPlane = kWorld.far_clip;
   camera->backgroundColor = theme.sky;
   camera->skyTopColor = theme.sky_top;
+  // Under water the view fogs and tints blue-green (the murk's values are WaterView's own).
+  cam->AddComponent<WaterView>();
   auto* fp = player->AddComponent<FPController>();
   fp->m_WalkSpeed = 4.5f;
   fp->m_RunSpeed = 8.0f;

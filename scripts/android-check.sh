@@ -37,19 +37,19 @@ flags=(--target=armv7a-linux-androideabi24 -mfpu=neon -fsyntax-only -std=c++20
   -isystem /usr/include/stb -I. -D_REENTRANT
   -DBY_SOURCE_DIR='"."' -Wall -Wextra -Werror)
 # The build settings (package id, plug-in class, ad ids, ...) with their defaults, as
-# CMakeLists.txt defines them for every source.
+# cmake/BuildSettings.cmake defines them for every source.
 while read -r name value; do
   flags+=("-D$name=\"$value\"")
-done < <(sed -n 's/^set(\(BY_[A-Z0-9_]*\) "\([^"]*\)" CACHE STRING.*/\1 \2/p' CMakeLists.txt)
-# The NDK has its own jni.h; here the JDK's stands in for it (the JNI bridge is left out
-# where no JDK is installed).
+done < <(sed -n 's/^set(\(BY_[A-Z0-9_]*\) "\([^"]*\)" CACHE STRING.*/\1 \2/p' cmake/BuildSettings.cmake)
+# The NDK has its own jni.h; here the JDK's stands in for it (the JNI sources, the Java
+# bridge's backend and the ad SDK adapter, are left out where no JDK is installed).
 jni_h=$(ls -d /usr/lib/jvm/*/include/jni.h 2>/dev/null | head -1 || true)
 if [ -n "$jni_h" ]; then
   jinc=$(dirname "$jni_h")
   flags+=(-isystem "$jinc" -isystem "$jinc/linux")
 fi
 mapfile -t srcs < <(find platform world editing persistence player inventory ui meta ads scenes app \
-  -name '*.cpp' 2>/dev/null | sort | { [ -n "$jni_h" ] && cat || grep -v JavaBridgeJni; })
+  -name '*.cpp' 2>/dev/null | sort | { [ -n "$jni_h" ] && cat || grep -v -E '/(Jni|JavaBridgeJni|AdSdkAndroid)\.cpp$'; })
 log="build/android-check/errors.txt"
 : >"$log"
 printf '%s\n' "${srcs[@]}" | xargs -P "$jobs" -I{} sh -c 'clang++ "$@" {} 2>&1 || echo "FAILED: {}"' _ "${flags[@]}" >>"$log"

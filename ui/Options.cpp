@@ -7,6 +7,7 @@
 #include "platform/services/Application.h"
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Text.h"
+#include "player/FPController.h"
 #include "player/SteeringButton.h"
 #include "world/ChunkManager.h"
 
@@ -95,6 +96,7 @@ void Options::SetAutoJump(bool on) { ApplyAutoJump(on, true); }
 void Options::ApplyAutoJump(bool on, bool remember) {
   auto_jump = on;
   if (remember) PlayerPrefs::SetInt("auto_jump", on ? 1 : 0);
+  if (FPController* fp = FindObjectOfType<FPController>()) fp->auto_jump = on;
 }
 
 // ---- view distance ------------------------------------------------------------------------

@@ -41,9 +41,10 @@ const Vector3 PLANT_CORNERS[4][4] = {
 };
 const int PLANT_PAIRS[4] = {0, 1, 4, 5};
 const Vector3 PLANT_NORMALS[4] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}};
-// The water surface at 0.9 above its cell's base, seen from above and from below.
-const Vector3 WATER_UP[4] = {{0, 0.9f, 0}, {1, 0.9f, 0}, {1, 0.9f, 1}, {0, 0.9f, 1}};
-const Vector3 WATER_DOWN[4] = {{0, 0.9f, 0}, {0, 0.9f, 1}, {1, 0.9f, 1}, {1, 0.9f, 0}};
+// The water surface, seen from above and from below.
+constexpr float WY = WATER_SURFACE_Y;
+const Vector3 WATER_UP[4] = {{0, WY, 0}, {1, WY, 0}, {1, WY, 1}, {0, WY, 1}};
+const Vector3 WATER_DOWN[4] = {{0, WY, 0}, {0, WY, 1}, {1, WY, 1}, {1, WY, 0}};
 
 // A column's cells as one bit each, and four-lane float vectors (SSE on desktop, NEON on
 // phones), with portable twins where the target has neither.

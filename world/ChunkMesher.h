@@ -23,6 +23,8 @@ struct ChunkGridView {
   int size_x = 0, size_y = 0, size_z = 0;
 };
 inline constexpr int MAX_GRID_HEIGHT = 128;
+// The water surface is drawn this far above the base of the top water cell of a stretch.
+inline constexpr float WATER_SURFACE_Y = 0.9f;
 
 // How each block id is drawn in one build.
 enum class CellKind : uint8_t { Empty, Opaque, Transparent, Model, Water, Plant };

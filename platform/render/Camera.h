@@ -26,6 +26,18 @@ class Camera : public BehaviourOf<Camera> {
   float fogStart = 0.0f;
   float fogEnd = 0.0f;
 
+  // A medium the camera is inside (water): while `inside`, its colour is the sky and the
+  // fog, its fog goes by straight-line distance from the camera (murk is no line on the
+  // map), and every surface is multiplied by its tint. The camera's own sky and fog stay
+  // as they are for when it comes out.
+  struct Medium {
+    bool inside = false;
+    Vector4 color{0.0f, 0.0f, 0.0f, 1.0f};
+    Vector4 tint{1.0f, 1.0f, 1.0f, 1.0f};
+    float fogStart = 0.0f;
+    float fogEnd = 0.0f;  // <= fogStart: no fog
+  } medium;
+
   // The first enabled camera on an active object tagged "MainCamera", or nullptr.
   static Camera* main();
 

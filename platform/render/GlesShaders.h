@@ -53,6 +53,8 @@ uniform vec3 u_ambient;
 uniform vec3 u_cameraPos;
 uniform vec3 u_fogColor;
 uniform vec2 u_fog;  // start, end; end <= start: no fog
+uniform int u_medium;  // 1: inside a medium (water), fogged by straight distance and tinted
+uniform vec3 u_mediumTint;
 in vec3 v_world;
 in vec3 v_normal;
 in vec2 v_uv;
@@ -94,6 +96,10 @@ void main() {
   }
   // Fog by distance along the ground: a world's edge is a line on the map, at any height.
   float ground = distance(v_world.xz, u_cameraPos.xz);
+  if (u_medium == 1) {
+    ground = dist;
+    rgb *= u_mediumTint;
+  }
   if (u_fog.y > u_fog.x) rgb = mix(rgb, u_fogColor, clamp((ground - u_fog.x) / (u_fog.y - u_fog.x), 0.0, 1.0));
   o_color = vec4(rgb, u_translucent == 1 ? base.a : 1.0);
 }

@@ -43,6 +43,10 @@ struct FrameData {
   Vector4 skyTop{0.0f, 0.0f, 0.0f, 1.0f};
   float fogStart = 0.0f;
   float fogEnd = 0.0f;  // <= fogStart: no fog
+  // Inside a medium (Camera::Medium): the fog goes by straight-line distance and every
+  // surface is multiplied by mediumTint; the sky and fog colours above are the medium's.
+  bool inMedium = false;
+  Vector3 mediumTint{1.0f};
 
   bool hasLight = false;
   Vector3 lightDir{0.0f, -1.0f, 0.0f};  // direction the light travels

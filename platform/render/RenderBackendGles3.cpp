@@ -87,7 +87,8 @@ GLuint Link(const char* vs, const char* fs, std::string* err) {
 struct SceneProgram {
   GLuint id = 0;
   GLint model, normalMat, viewProj, lightViewProj, normalOffset, tex, shadowMap, color, useTex, cutoff, translucent,
-      lit, shadowMode, shadowStrength, shadowTexel, shadowFade, toLight, lightColor, ambient, cameraPos, fogColor, fog;
+      lit, shadowMode, shadowStrength, shadowTexel, shadowFade, toLight, lightColor, ambient, cameraPos, fogColor, fog,
+      medium, mediumTint;
   void Locate() {
     auto L = [this](const char* n) { return glGetUniformLocation(id, n); };
     model = L("u_model");
@@ -112,6 +113,8 @@ struct SceneProgram {
     cameraPos = L("u_cameraPos");
     fogColor = L("u_fogColor");
     fog = L("u_fog");
+    medium = L("u_medium");
+    mediumTint = L("u_mediumTint");
   }
 };
 
@@ -577,6 +580,8 @@ class Gles3Backend : public RenderBackend {
     glUniform3fv(p.cameraPos, 1, &f.cameraPos[0]);
     glUniform3fv(p.fogColor, 1, &f.skyHorizon[0]);
     glUniform2f(p.fog, f.fogStart, f.fogEnd);
+    glUniform1i(p.medium, f.inMedium ? 1 : 0);
+    glUniform3fv(p.mediumTint, 1, &f.mediumTint[0]);
     glUniform1f(p.shadowStrength, f.shadowStrength);
     glUniform1f(p.shadowTexel, shadowSize_ > 0 ? 1.0f / static_cast<float>(shadowSize_) : 0.0f);
     glUniform1f(p.normalOffset, shadows ? f.shadowTexelWorld * 1.5f : 0.0f);

@@ -187,6 +187,13 @@ FrameData RenderService::BuildFrame() const {
     f.fogStart = cam->FogStartDistance();
     f.fogEnd = cam->FogEndDistance();
   }
+  if (cam->medium.inside) {
+    f.skyHorizon = f.skyTop = cam->medium.color;
+    f.fogStart = cam->medium.fogStart;
+    f.fogEnd = cam->medium.fogEnd;
+    f.inMedium = true;
+    f.mediumTint = Vector3(cam->medium.tint);
+  }
   bool shadows = light && light->shadows != LightShadows::None;
   if (shadows) ShadowBox(*cam, *light, f);
   Frustum view(f.viewProj);

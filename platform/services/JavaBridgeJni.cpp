@@ -2,128 +2,111 @@
 
 #include <jni.h>
 
-#include <algorithm>
+#ifdef __ANDROID__
+#include <SDL.h>
+#endif
 
 #include "platform/services/AdSdk.h"
+#include "platform/services/Jni.h"
 #include "platform/services/Log.h"
 
 namespace by {
 
 namespace {
 
-constexpr const char* kNativeBridge = "org/blockyard/bridge/NativeBridge";
+constexpr const char* kNativeBridge = "org.blockyard.bridge.NativeBridge";
+// Longer than any value the receiver takes, so a cut value is still refused as too long.
+constexpr size_t kMessageCap = 4 * 1024;
 
-// A Java string as UTF-8 (modified UTF-8, as JNI gives it), "" for null.
-std::string ToStd(JNIEnv* env, jstring s) {
-  if (!s) return {};
-  const char* c = env->GetStringUTFChars(s, nullptr);
-  if (!c) {
-    env->ExceptionClear();  // out of memory in the JVM: the message is lost, not the game
-    return {};
-  }
-  std::string out(c);
-  env->ReleaseStringUTFChars(s, c);
-  return out;
-}
-
-// Java's answer, from any Java thread: copied and handed to the main thread.
+// Java's answer, from any Java thread: copied (capped) and handed to the main thread.
 void JNICALL SendMessage(JNIEnv* env, jclass, jstring object, jstring method, jstring value) {
-  JavaMessages::Post(ToStd(env, object), ToStd(env, method), ToStd(env, value));
+  JavaMessages::Post(jni::ToStd(env, object, kMessageCap), jni::ToStd(env, method, kMessageCap),
+                     jni::ToStd(env, value, kMessageCap));
 }
-
-// Clears a pending Java exception after a call, with a log line; true if there was one.
-bool Failed(JNIEnv* env, const std::string& what) {
-  if (!env->ExceptionCheck()) return false;
-  jthrowable ex = env->ExceptionOccurred();
-  env->ExceptionClear();
-  std::string text = "exception";
-  if (ex) {
-    jclass cls = env->GetObjectClass(ex);
-    jmethodID to_string = env->GetMethodID(cls, "toString", "()Ljava/lang/String;");
-    if (to_string) {
-      auto s = static_cast<jstring>(env->CallObjectMethod(ex, to_string));
-      if (env->ExceptionCheck()) env->ExceptionClear();
-      else text = ToStd(env, s);
-      if (s) env->DeleteLocalRef(s);
-    } else {
-      env->ExceptionClear();
-    }
-    env->DeleteLocalRef(cls);
-    env->DeleteLocalRef(ex);
-  }
-  Log::Write("java: " + what + ": " + EscapeForLog(text));
-  return true;
-}
-
-}  // namespace
-
-struct JavaBridgeJni::Impl {
-  JavaVM* vm = nullptr;
-  JNIEnv* env = nullptr;
-  bool owns_vm = false;
-};
-
-namespace {
 
 class JniObject : public JavaObject {
  public:
-  JniObject(JNIEnv* env, jclass cls, jobject obj, std::string name) : env_(env), cls_(cls), obj_(obj), name_(std::move(name)) {}
+  JniObject(std::shared_ptr<jni::Context> ctx, jclass cls, jobject obj, std::string name)
+      : ctx_(std::move(ctx)), cls_(cls), obj_(obj), name_(std::move(name)) {}
   ~JniObject() override {
-    env_->DeleteGlobalRef(obj_);
-    env_->DeleteGlobalRef(cls_);
+    if (JNIEnv* env = ctx_->EnvIfAttached()) {
+      env->DeleteGlobalRef(obj_);
+      env->DeleteGlobalRef(cls_);
+    }
   }
   bool Call(const std::string& method) override { return Invoke(method, nullptr); }
   bool Call(const std::string& method, const std::string& arg) override { return Invoke(method, &arg); }
 
  private:
   bool Invoke(const std::string& method, const std::string* arg) {
+    JNIEnv* env = ctx_->Env();  // the calling thread's own
+    if (!env) return false;
     const std::string what = name_ + "." + method;
-    jmethodID m = env_->GetMethodID(cls_, method.c_str(), arg ? "(Ljava/lang/String;)V" : "()V");
-    if (!m || Failed(env_, what)) {
-      env_->ExceptionClear();
+    jmethodID m = env->GetMethodID(cls_, method.c_str(), arg ? "(Ljava/lang/String;)V" : "()V");
+    if (!m || jni::Failed(env, what)) {
+      env->ExceptionClear();
       if (!m) Log::Write("java: no method " + EscapeForLog(what));
       return false;
     }
     if (arg) {
-      jstring s = env_->NewStringUTF(arg->c_str());
-      if (!s || Failed(env_, what)) return false;
-      env_->CallVoidMethod(obj_, m, s);
-      env_->DeleteLocalRef(s);
+      jni::Local<jstring> s(env, env->NewStringUTF(arg->c_str()));
+      if (!s || jni::Failed(env, what)) return false;
+      env->CallVoidMethod(obj_, m, s.get());
     } else {
-      env_->CallVoidMethod(obj_, m);
+      env->CallVoidMethod(obj_, m);
     }
-    return !Failed(env_, what);
+    return !jni::Failed(env, what);
   }
-  JNIEnv* env_;
-  jclass cls_;    // global references: valid across frames
+  std::shared_ptr<jni::Context> ctx_;
+  jclass cls_;  // global references: valid across frames and threads
   jobject obj_;
   std::string name_;
 };
 
-bool RegisterNativeBridge(JNIEnv* env, std::string* error) {
-  jclass cls = env->FindClass(kNativeBridge);
-  if (!cls) {
-    env->ExceptionClear();
-    if (error) *error = std::string("class not found: ") + kNativeBridge;
-    return false;
-  }
-  JNINativeMethod m{const_cast<char*>("sendMessage"),
-                    const_cast<char*>("(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V"),
-                    reinterpret_cast<void*>(&SendMessage)};
-  const bool ok = env->RegisterNatives(cls, &m, 1) == 0;
-  if (!ok) env->ExceptionClear();
-  env->DeleteLocalRef(cls);
-  if (!ok && error) *error = "cannot register NativeBridge.sendMessage";
-  return ok;
+bool RegisterNativeBridge(JNIEnv* env, const jni::Context& ctx, std::string* error) {
+  jni::Local<jclass> cls(env, ctx.LoadClass(env, kNativeBridge, error));
+  if (!cls) return false;
+  return jni::RegisterNative(env, cls.get(), "sendMessage", "(Ljava/lang/String;Ljava/lang/String;Ljava/lang/String;)V",
+                             reinterpret_cast<void*>(&SendMessage), error);
 }
 
 }  // namespace
 
-JavaBridgeJni::JavaBridgeJni(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
+JavaBridgeJni::JavaBridgeJni(std::shared_ptr<jni::Context> context) : context_(std::move(context)) {}
 
 JavaBridgeJni::~JavaBridgeJni() {
-  // NOTE: the embedded JVM is not destroyed: it cannot be made again in this process.
+  // NOTE: the JVM is not destroyed: on the phone it is the app's, and the embedded one
+  // cannot be made again in this process.
 }
+
+std::unique_ptr<JavaBridgeJni> JavaBridgeJni::FromActivity(void* env_ptr, void* activity, std::string* error) {
+  auto* env = static_cast<JNIEnv*>(env_ptr);
+  auto ctx = jni::Context::FromActivity(env, static_cast<jobject>(activity), error);
+  if (!ctx || !RegisterNativeBridge(env, *ctx, error)) return nullptr;
+  return std::unique_ptr<JavaBridgeJni>(new JavaBridgeJni(std::move(ctx)));
+}
+
+#ifdef __ANDROID__
+
+std::unique_ptr<JavaBridgeJni> JavaBridgeJni::FromSdl(std::string* error) {
+  // SDL attached the game's thread to the app's JVM; its activity is a local reference of
+  // this thread, ours to release.
+  auto* env = static_cast<JNIEnv*>(SDL_AndroidGetJNIEnv());
+  if (!env) {
+    if (error) *error = "SDL has no JNI environment";
+    return nullptr;
+  }
+  auto activity = static_cast<jobject>(SDL_AndroidGetActivity());
+  if (!activity) {
+    if (error) *error = "SDL has no activity";
+    return nullptr;
+  }
+  auto bridge = FromActivity(env, activity, error);
+  env->DeleteLocalRef(activity);
+  return bridge;
+}
+
+#else
 
 std::unique_ptr<JavaBridgeJni> JavaBridgeJni::StartEmbedded(const std::string& class_path,
                                                             const std::vector<std::string>& options,
@@ -137,43 +120,48 @@ std::unique_ptr<JavaBridgeJni> JavaBridgeJni::StartEmbedded(const std::string& c
   args.nOptions = static_cast<jint>(jopts.size());
   args.options = jopts.data();
   args.ignoreUnrecognized = JNI_FALSE;
-  auto impl = std::make_unique<Impl>();
-  void* env = nullptr;
-  if (JNI_CreateJavaVM(&impl->vm, &env, &args) != JNI_OK) {
+  JavaVM* vm = nullptr;
+  void* env_ptr = nullptr;
+  if (JNI_CreateJavaVM(&vm, &env_ptr, &args) != JNI_OK) {
     if (error) *error = "the JVM did not start";
     return nullptr;
   }
-  impl->env = static_cast<JNIEnv*>(env);
-  impl->owns_vm = true;
-  if (!RegisterNativeBridge(impl->env, error)) return nullptr;
-  return std::unique_ptr<JavaBridgeJni>(new JavaBridgeJni(std::move(impl)));
+  auto* env = static_cast<JNIEnv*>(env_ptr);
+  auto ctx = jni::Context::FromSystemLoader(env, error);
+  if (!ctx || !RegisterNativeBridge(env, *ctx, error)) return nullptr;
+  return std::unique_ptr<JavaBridgeJni>(new JavaBridgeJni(std::move(ctx)));
 }
 
+#endif
+
 std::unique_ptr<JavaObject> JavaBridgeJni::Create(const std::string& class_name, std::string* error) {
-  JNIEnv* env = impl_->env;
-  std::string slashed = class_name;
-  std::replace(slashed.begin(), slashed.end(), '.', '/');  // FindClass wants slashes
-  jclass local = env->FindClass(slashed.c_str());
-  if (!local) {
-    Failed(env, "FindClass " + class_name);
-    if (error) *error = "class not found: " + class_name;
+  JNIEnv* env = context_->Env();
+  if (!env) {
+    if (error) *error = "no JNI environment on this thread";
     return nullptr;
   }
-  jmethodID ctor = env->GetMethodID(local, "<init>", "()V");
-  jobject obj = ctor ? env->NewObject(local, ctor) : nullptr;
-  if (!ctor || !obj || Failed(env, "new " + class_name)) {
-    env->ExceptionClear();
-    env->DeleteLocalRef(local);
-    if (obj) env->DeleteLocalRef(obj);
+  jni::Local<jclass> cls(env, context_->LoadClass(env, class_name, error));
+  if (!cls) return nullptr;
+  jmethodID ctor = env->GetMethodID(cls.get(), "<init>", "()V");
+  if (!ctor || jni::Failed(env, "constructor of " + class_name)) {
+    if (error) *error = "cannot make " + class_name;
+    return nullptr;
+  }
+  jni::Local<jobject> obj(env, env->NewObject(cls.get(), ctor));
+  if (jni::Failed(env, "new " + class_name) || !obj) {
     if (error) *error = "cannot make " + class_name;
     return nullptr;
   }
   // Local references die with the native frame; the object lives across frames.
-  auto cls = static_cast<jclass>(env->NewGlobalRef(local));
-  jobject global = env->NewGlobalRef(obj);
-  env->DeleteLocalRef(obj);
-  env->DeleteLocalRef(local);
-  return std::make_unique<JniObject>(env, cls, global, class_name);
+  auto gcls = static_cast<jclass>(env->NewGlobalRef(cls.get()));
+  jobject gobj = env->NewGlobalRef(obj.get());
+  if (!gcls || !gobj) {
+    if (gcls) env->DeleteGlobalRef(gcls);
+    if (gobj) env->DeleteGlobalRef(gobj);
+    if (error) *error = "out of global references";
+    return nullptr;
+  }
+  return std::make_unique<JniObject>(context_, gcls, gobj, class_name);
 }
 
 }  // namespace by

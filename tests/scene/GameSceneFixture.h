@@ -161,4 +161,28 @@ class GameSceneTest : public ::testing::Test {
   std::set<std::string> seen;
 };
 
+// The same scene drawn by the GLES3 renderer into an offscreen frame of frame_width x
+// frame_height (a derived fixture may change them in its constructor); skipped where no GL
+// context can be made.
+class GlesGameSceneTest : public GameSceneTest {
+ protected:
+  std::unique_ptr<RenderBackend> MakeBackend() override {
+    WindowConfig cfg;
+    cfg.headless = true;
+    cfg.width = frame_width;
+    cfg.height = frame_height;
+    std::string err;
+    if (!window.Open(cfg, &err)) return nullptr;
+    render_window = &window;
+    return MakeGles3Backend();
+  }
+  void TearDown() override {
+    GameSceneTest::TearDown();
+    window.Close();
+  }
+  int frame_width = 480;
+  int frame_height = 270;
+  Window window;
+};
+
 }  // namespace by::test

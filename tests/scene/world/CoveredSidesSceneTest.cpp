@@ -14,21 +14,10 @@ using namespace by::test;
 
 namespace {
 
-class CoveredSidesSceneTest : public GameSceneTest {
+class CoveredSidesSceneTest : public GlesGameSceneTest {
  protected:
-  std::unique_ptr<RenderBackend> MakeBackend() override {
-    WindowConfig cfg;
-    cfg.headless = true;
-    cfg.width = 480;
-    cfg.height = 270;
-    std::string err;
-    if (!window.Open(cfg, &err)) return nullptr;
-    render_window = &window;
-    return MakeGles3Backend();
-  }
   void TearDown() override {
-    GameSceneTest::TearDown();
-    window.Close();
+    GlesGameSceneTest::TearDown();
     Chunk::hide_covered_sides = true;
     RenderService::frustum_culling = true;
   }
@@ -52,7 +41,6 @@ class CoveredSidesSceneTest : public GameSceneTest {
     p.culled = r->stats().culled;
     return p;
   }
-  Window window;
 };
 
 }  // namespace

@@ -2,6 +2,7 @@
 // onto a block, and what it pushes.
 #include <gtest/gtest.h>
 
+#include "editing/AddDelCubes.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
@@ -164,4 +165,64 @@ TEST_F(FPControllerPhysicsTest, DoesNotPushTheBodyItStandsOn) {
   EXPECT_GT(player->transform.position().z, 1.5f) << "the player walked";
   EXPECT_NEAR(raft->transform.position().z, raft_start.z, 0.02f) << "the raft stayed";
   EXPECT_NEAR(raft->transform.position().x, raft_start.x, 0.02f);
+}
+
+// Auto-jump climbs a one-block step walked into, and nothing else: not a wall two blocks
+// high, not a step with no head room over it or over the player, not a step beside or
+// behind the player, nothing while driving, and nothing at all with the option off.
+TEST_F(FPControllerPhysicsTest, AutoJumpClimbsAOneBlockStepAndNothingElse) {
+  struct Case {
+    const char* name;
+    std::vector<std::pair<Vector3, Vector3>> boxes;  // centre, size
+    bool on;
+    float v, h;          // steering: forward, right
+    bool climbs;
+    bool driving = false;
+  };
+  // The player stands at (0.5, 0.5) on the ground; its capsule is 0.4 wide each way.
+  const auto step = std::make_pair(Vector3(0.5f, 0.5f, 6.0f), Vector3(40, 1, 8));  // one high, z 2..10
+  const Case cases[] = {
+      {"a step ahead", {step}, true, 1, 0, true},
+      {"a step ahead, walking diagonally", {step}, true, 1, 1, true},
+      {"a step ahead, option off", {step}, false, 1, 0, false},
+      {"a wall two blocks high", {{Vector3(0.5f, 1.0f, 6.0f), Vector3(40, 2, 8)}}, true, 1, 0, false},
+      {"a block over the step, no room for the head", {step, {Vector3(0.5f, 2.5f, 6.0f), Vector3(40, 1, 8)}}, true, 1,
+       0, false},
+      {"a ceiling over the player, no room to rise", {step, {Vector3(0.5f, 2.5f, -3.0f), Vector3(40, 1, 10)}}, true, 1,
+       0, false},
+      {"a step beside the path", {{Vector3(3.0f, 0.5f, 0.5f), Vector3(4, 1, 40)}}, true, 1, 0, false},
+      {"a step behind, walking away", {{Vector3(0.5f, 0.5f, -5.0f), Vector3(40, 1, 10)}}, true, 1, 0, false},
+      {"a step behind, walking back into it", {{Vector3(0.5f, 0.5f, -5.0f), Vector3(40, 1, 10)}}, true, -1, 0, true},
+      {"a step ahead, driving", {step}, true, 1, 0, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    for (const auto& [centre, size] : c.boxes) Box(centre, size);
+    fp->auto_jump = c.on;
+    if (c.driving) {
+      // The edits say the player sits in a vehicle (held still: no vehicle to lose).
+      auto* edits = RT().CreateObject("Game")->AddComponent<AddDelCubes>();
+      edits->in_car = true;
+      edits->enabled = false;
+    }
+    Settle();
+    const float ground_y = player->transform.position().y;
+    MyInput::my_steering_v = c.v;
+    MyInput::my_steering_h = c.h;
+    Frames(75);  // a second and a half
+    MyInput::my_steering_v = MyInput::my_steering_h = 0;
+    Frames(40);
+    EXPECT_TRUE(fp->grounded());
+    const float rise = player->transform.position().y - ground_y;
+    if (c.climbs) {
+      EXPECT_NEAR(rise, 1.0f, 0.05f) << "standing on the step";
+      EXPECT_GE(fp->auto_jumps, 1);
+    } else {
+      EXPECT_NEAR(rise, 0.0f, 0.05f) << "still on the ground";
+      EXPECT_EQ(fp->auto_jumps, 0);
+      EXPECT_FALSE(fp->m_Jumping);
+    }
+    TearDown();
+  }
 }

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <string>
 
+#include "editing/AddDelCubes.h"
 #include "platform/input/Input.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/store/PlayerPrefs.h"
@@ -27,6 +28,7 @@ inline void ResetPlayerStatics() {
   // A runtime reset removes objects without their destroy hooks: never read a core left
   // behind by an earlier test.
   GameCore::instance = nullptr;
+  AddDelCubes::instance = nullptr;
 }
 
 // A preference folder of its own, removed afterwards.

@@ -1,0 +1,15 @@
+package android.view;
+
+// Compile-time stand-in for the Android class.
+public abstract class ViewGroup extends View implements ViewParent {
+    public ViewGroup(android.content.Context context) { super(context); }
+
+    public void removeView(View view) {}
+
+    public static class LayoutParams {
+        public static final int MATCH_PARENT = -1;
+        public static final int WRAP_CONTENT = -2;
+
+        public LayoutParams(int width, int height) {}
+    }
+}

@@ -1,0 +1,4 @@
+package android.view;
+
+// Compile-time stand-in for the Android interface.
+public interface ViewParent {}
