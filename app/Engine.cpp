@@ -30,6 +30,7 @@
 #include "platform/store/PlayerPrefs.h"
 #include "platform/ui/Canvas.h"
 #include "scenes/Scenes.h"
+#include "ui/HelpOverlay.h"
 
 namespace by {
 
@@ -78,6 +79,8 @@ bool StartEngine(const AppOptions& o, std::string* error) {
   if (o.simulate_android) Application::SetPlatformOverride(RuntimePlatform::Android);
   // Interactive desktop play may open the player's browser; scripted and headless runs never do.
   Application::SetSystemURLOpening(!o.headless && o.script.empty());
+  // A script's first tap must reach its control: the first-run help waits for `Help.Show`.
+  HelpOverlay::show_on_first_run = o.script.empty();
 
   WindowConfig wc;
   wc.width = o.width;

@@ -5,8 +5,9 @@
 // Then, for the view distance: steady frames and triangles drawn at radius 2, 4 and 8 from a
 // fixed pose, the time a radius-8 circle takes to fill around a player who arrives where
 // nothing is loaded (and the longest frame meanwhile), and, where a GL context can be made,
-// GLES3 frames at 1280 x 720 at radius 4 against radius 2 with covered chunk sides drawn (as
-// before they were left out), as a ratio from one run. Never fails a run.
+// GLES3 frames at 1280 x 720 at radius 4 against radius 2 drawn as the renderer drew it
+// when the frame target was set, interleaved in one run (GlesComparison). Never fails a
+// run. BY_GLES_ONLY=1 runs the GLES3 comparison alone.
 #include <benchmark/benchmark.h>
 
 #include "bench/BudgetReport.h"
@@ -22,6 +23,9 @@
 #include "platform/render/RenderService.h"
 #include "platform/render/Window.h"
 #include "platform/runtime/Runtime.h"
+#include "platform/render/Camera.h"
+#include "platform/render/Light.h"
+#include "player/FPController.h"
 #include "platform/services/Log.h"
 #include "platform/services/Random.h"
 #include "platform/store/Files.h"
@@ -33,6 +37,7 @@
 
 #include <GLES3/gl3.h>
 #include <chrono>
+#include <ctime>
 #include <cmath>
 
 using namespace by;
@@ -222,10 +227,157 @@ std::map<int, RadiusFigures> RadiusRun(Game& g) {
   return out;
 }
 
+
+// ---- GLES3 through the machine's GL (llvmpipe here) -----------------------------------
+// One world of radius 4 loaded once around a flying player who stays put; each
+// configuration is made from it, so all are measured in one run, in turns:
+//   "radius 2 as filed": the chunks beyond radius 2 switched off, radius 2's fog, covered
+//     chunk sides drawn, no frustum culling, one general scene program (the renderer when
+//     the frame target was set);
+//   "radius 2": the same circle drawn as the game draws it now;
+//   "radius 4": the whole circle, as the game draws it now;
+//   "radius 4 without shortcuts": covered sides hidden and frustum culling, but without the
+//     renderer's same-pixels shortcuts (RenderService::draw_shortcuts);
+//   "no chunks": the sky and the controls alone.
+struct GlConfig {
+  GlConfig(const char* n, int r, bool filed, bool short_cuts = true)
+      : name(n), radius(r), as_filed(filed), shortcuts(short_cuts && !filed) {}
+  const char* name;
+  int radius;
+  bool as_filed;
+  bool shortcuts;
+  std::vector<double> frames_us;
+  std::vector<double> cpu_us;  // the process's processor time (every llvmpipe thread) per frame
+  int64_t triangles = 0;
+  int draw_calls = 0;
+};
+
+// `chunks`: every chunk of the loaded circle (switched-off objects are not found by tag).
+void ApplyGlConfig(Game& g, const GlConfig& c, const std::vector<Chunk*>& chunks, const Vector3& centre_norm) {
+  Chunk::hide_covered_sides = !c.as_filed;
+  RenderService::frustum_culling = !c.as_filed;
+  RenderService::draw_shortcuts = c.shortcuts;
+  for (Chunk* ch : chunks)
+    ch->gameObject()->SetActive(glm::length(ch->chunk_xyz_norm - centre_norm) <= static_cast<float>(c.radius));
+  CoverSides(!c.as_filed);
+  if (Camera* cam = Camera::main()) {
+    const auto fog = ChunkManager::FogFor(std::max(0, c.radius), static_cast<float>(g.streamer->chunkXSize()),
+                                          cam->gameObject()->transform.position().y);
+    cam->fogStart = fog.start;
+    cam->fogEnd = fog.end;
+    cam->farClipPlane = fog.far_clip;
+  }
+}
+
+double CpuUs() {
+  timespec ts{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+  return static_cast<double>(ts.tv_sec) * 1e6 + static_cast<double>(ts.tv_nsec) / 1e3;
+}
+
+double Median(std::vector<double> v) {
+  if (v.empty()) return -1.0;
+  std::sort(v.begin(), v.end());
+  return v.size() % 2 ? v[v.size() / 2] : 0.5 * (v[v.size() / 2 - 1] + v[v.size() / 2]);
+}
+
+void GlesComparison() {
+  // llvmpipe draws with one thread per core by default; on a shared machine a fixed, small
+  // number of threads gives steadier frames (LP_NUM_THREADS set beforehand wins).
+  setenv("LP_NUM_THREADS", "4", 0);
+  Window window;
+  WindowConfig cfg;
+  cfg.headless = true;
+  cfg.width = 1280;
+  cfg.height = 720;
+  std::string err;
+  if (!window.Open(cfg, &err)) {
+    std::fprintf(stderr, "no GL context (%s): GLES3 frames skipped\n", err.c_str());
+    return;
+  }
+  {
+    Game g(&window);
+    GameObject* player = RT().Find("Player");
+    auto* fp = player ? player->GetComponent<FPController>() : nullptr;
+    const Vector3 at(12.5f, 45.0f, 12.5f);
+    if (g.ready && fp && ArriveAt(g, 4, at).fill_secs >= 0) {
+      // Landed, then hovering still at the player's eye height, looking a little down along
+      // +z over the hills beyond the flat centre, with the running game's controls on
+      // screen: the same picture every frame, so the shadow map is kept and the frames
+      // differ only in what is drawn.
+      std::string err;
+      RT().CallAction("Canvas", "SetPanel", "pnl_running", &err);
+      for (int i = 0; i < 120; ++i) RT().Frame(kStep);
+      fp->FlyMode(true);
+      fp->m_CharacterTargetRot = QuaternionIdentity();
+      fp->m_CameraTargetRot = Euler(Vector3(12, 0, 0));
+      for (int i = 0; i < 10; ++i) RT().Frame(kStep);
+      g.streamer->enabled = false;  // it would set the fog back and stream
+      const Vector3 centre_norm = g.streamer->current_chunk_norm;
+      std::vector<Chunk*> chunks;
+      for (GameObject* go : RT().FindGameObjectsWithTag("Chunk"))
+        if (Chunk* ch = go->GetComponent<Chunk>()) chunks.push_back(ch);
+      std::vector<GlConfig> configs = {{"radius 2 as filed", 2, true}, {"radius 2", 2, false}, {"radius 4", 4, false},
+                                       {"radius 4 without shortcuts", 4, false, false}, {"no chunks", -1, false}};
+      const int rounds = 12, warm = 3, timed = 8;
+      std::vector<double> round_ratio;
+      for (int round = 0; round < rounds; ++round) {
+        std::map<std::string, double> round_median;
+        for (size_t k = 0; k < configs.size(); ++k) {
+          GlConfig& c = configs[(k + round) % configs.size()];  // a different order each round
+          ApplyGlConfig(g, c, chunks, centre_norm);
+          for (int i = 0; i < warm; ++i) {  // uploads of the changed subsets, the shadow map
+            RT().Frame(kStep);
+            glFinish();
+          }
+          std::vector<double> t;
+          for (int i = 0; i < timed; ++i) {
+            const double cpu0 = CpuUs();
+            const auto t0 = std::chrono::steady_clock::now();
+            RT().Frame(kStep);
+            glFinish();
+            t.push_back(std::chrono::duration<double, std::micro>(std::chrono::steady_clock::now() - t0).count());
+            c.cpu_us.push_back(CpuUs() - cpu0);
+          }
+          c.frames_us.insert(c.frames_us.end(), t.begin(), t.end());
+          c.triangles = RT().GetService<RenderService>()->stats().triangles;
+          c.draw_calls = RT().GetService<RenderService>()->stats().draw_calls;
+          round_median[c.name] = Median(t);
+        }
+        round_ratio.push_back(round_median["radius 4"] / round_median["radius 2 as filed"]);
+      }
+      std::sort(round_ratio.begin(), round_ratio.end());
+      const Light* sun = Light::Active();
+      std::printf("gles3 frames 1280x720, shadows %s, LP_NUM_THREADS=%s, %d rounds of %d frames each (medians):\n",
+                  sun && sun->shadows != LightShadows::None ? "on" : "off", std::getenv("LP_NUM_THREADS"), rounds, timed);
+      for (const GlConfig& c : configs)
+        std::printf("  %-28s %6.2f ms, processor %6.2f ms, %6lld triangles sent, %3d draws\n", c.name,
+                    Median(c.frames_us) / 1000.0, Median(c.cpu_us) / 1000.0, static_cast<long long>(c.triangles),
+                    c.draw_calls);
+      const double filed = Median(configs[0].frames_us), now2 = Median(configs[1].frames_us),
+                   now4 = Median(configs[2].frames_us), before4 = Median(configs[3].frames_us);
+      std::printf("radius 4 / radius 2 as filed: frame %.2f x (per round %.2f .. %.2f, median %.2f), processor %.2f x\n",
+                  now4 / filed, round_ratio.front(), round_ratio.back(), Median(round_ratio),
+                  Median(configs[2].cpu_us) / Median(configs[0].cpu_us));
+      std::printf("radius 4 / radius 2 now: %.2f x; radius 4 / radius 4 without shortcuts: frame %.2f x, processor %.2f x\n",
+                  now4 / now2, now4 / before4, Median(configs[2].cpu_us) / Median(configs[3].cpu_us));
+      by::bench::PrintBudget("gles3_frame_radius_4_over_radius_2_as_filed", now4 / filed, "x", 1.0, 2);
+      ApplyGlConfig(g, configs[2], chunks, centre_norm);
+    } else {
+      std::fprintf(stderr, "frame_bench: the GL world did not stream in\n");
+    }
+  }
+  window.Close();
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
+  if (const char* only = std::getenv("BY_GLES_ONLY"); only && *only == '1') {  // the GLES3 comparison alone
+    GlesComparison();
+    return 0;
+  }
   by::bench::MedianReporter reporter;
   benchmark::RunSpecifiedBenchmarks(&reporter);
   double frame_us = reporter.Median("BM_HeadlessFrame13Chunks");
@@ -244,39 +396,7 @@ int main(int argc, char** argv) {
   }
   delete g_game;
   g_game = nullptr;
-  // GLES3 through the machine's GL (llvmpipe here): radius 4 now against radius 2 with the
-  // covered chunk sides drawn, as the game drew them before.
-  Window window;
-  WindowConfig cfg;
-  cfg.headless = true;
-  cfg.width = 1280;
-  cfg.height = 720;
-  std::string err;
-  if (window.Open(cfg, &err)) {
-    {
-      Game gl(&window);
-      if (gl.ready) {
-        auto frame = [] {
-          RT().Frame(kStep);
-          glFinish();
-        };
-        ArriveAt(gl, 2, Vector3(12.5f, 45.0f, 12.5f));
-        CoverSides(false);
-        for (int i = 0; i < 5; ++i) frame();
-        const double before = MedianUs(15, frame);
-        CoverSides(true);
-        ArriveAt(gl, 4, Vector3(12.5f, 45.0f, 12.5f));
-        for (int i = 0; i < 5; ++i) frame();
-        const double after = MedianUs(15, frame);
-        std::printf("gles3 frame 1280x720: radius 2 with covered sides %.2f ms, radius 4 %.2f ms\n", before / 1000.0,
-                    after / 1000.0);
-        by::bench::PrintBudget("gles3_frame_radius_4_over_radius_2_before", after / before, "x", 1.0, 2);
-      }
-    }
-    window.Close();
-  } else {
-    std::fprintf(stderr, "no GL context (%s): GLES3 frames skipped\n", err.c_str());
-  }
+  GlesComparison();
   benchmark::Shutdown();
   return 0;
 }

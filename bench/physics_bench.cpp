@@ -1,5 +1,6 @@
-// Physics benchmarks: the collision shape of a terrain chunk (built on every chunk rebuild)
-// and one aim ray through a field of 13 chunks. Prints its budget lines after the table.
+// Physics benchmarks on plain meshes: the collision shape of a chunk-sized block mesh (what a
+// mesh collider without a triangle source builds) and aim rays, sweeps and a walking player
+// through a field of 13 such meshes. Prints its budget lines after the table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -186,8 +187,9 @@ int main(int argc, char** argv) {
   World w;
   auto a = test::BuildTerrainChunkMesh(1), b = test::BuildTerrainChunkMesh(2);
   double shape = MedianMicros(101, [&](int i) { w.chunks[0]->SetMesh(i % 2 ? a : b); });
-  // Ready for rays and sweeps after a chunk is made or edited.
-  Budget("chunk_collision_shape", shape, 100);
+  // A mesh collider on a plain mesh of chunk size, ready for rays and sweeps. Chunks
+  // themselves collide through their grid (world_bench's chunk_collision_ready).
+  Budget("mesh_collider_shape", shape, 300);
   std::fflush(stdout);
   Runtime::Reset();
   return 0;

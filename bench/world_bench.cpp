@@ -1,6 +1,7 @@
 // Speed of the world core on a 25 x 100 x 25 terrain chunk of the game scene's world values:
 // terrain, the three mesh passes (one chunk, and two chunks of different sizes taking each
-// other's mesh buffers), replay of the change log into a chunk, and the grid's memory.
+// other's mesh buffers), replay of the change log into a chunk, the collision, and what a
+// loaded chunk holds (grid, meshes once uploaded, collision; GPU bytes printed apart).
 // Prints one budget line per figure after the table. Never fails a run.
 #include <benchmark/benchmark.h>
 
@@ -8,13 +9,18 @@
 #include "bench/BudgetReport.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <map>
 #include <random>
 #include <string>
 
 #include "editing/AddDelCubes.h"
-#include "platform/physics/TriangleGridShape.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/PhysicsService.h"
+#include "platform/runtime/Time.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "scenes/Scenes.h"
@@ -40,6 +46,7 @@ struct World {
     SetGameWorldValues(core);
     core->seed = 4242;
     edits = game->AddComponent<AddDelCubes>();
+    RT().AddService<PhysicsService>();
   }
   Chunk* NewChunk(int x, int z) {
     Chunk* c = RT().CreateObject("chunk")->AddComponent<Chunk>();
@@ -52,6 +59,95 @@ World& W() {
   static World w;
   return w;
 }
+
+// A chunk object as the streamer makes one: at its origin, with its collider.
+Chunk* NewCollidingChunk(int x, int z) {
+  GameObject* go = RT().CreateObject("chunk");
+  go->tag = "Chunk";
+  go->transform.localPosition = Vector3(static_cast<float>(x), 0.0f, static_cast<float>(z));
+  go->AddComponent<MeshCollider>();
+  Chunk* c = go->AddComponent<Chunk>();
+  c->StartAt(x, z);
+  return c;
+}
+
+// 13 chunks of the game's terrain: the player's (origin (0, 0)), the 8 around it and 4
+// more two chunks out along the axes. Made once.
+const std::vector<Chunk*>& ChunkField() {
+  static std::vector<Chunk*> field = [] {
+    W();
+    std::vector<Chunk*> v;
+    const int offsets[13][2] = {{0, 0}, {1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {1, -1},
+                                {-1, 1}, {-1, -1}, {2, 0}, {-2, 0}, {0, 2}, {0, -2}};
+    for (const auto& o : offsets) v.push_back(NewCollidingChunk(o[0] * 25, o[1] * 25));
+    return v;
+  }();
+  return field;
+}
+
+float GroundEye() {
+  RaycastHit hit;
+  return Physics::Raycast(Ray{{12.5f, 200.0f, 12.5f}, {0, -1, 0}}, 500.0f, hit) ? hit.point.y + 1.6f : 50.0f;
+}
+
+// The aim from eye height in the middle chunk, turning round, ahead and a little down.
+Ray ChunkAim(int i, float eye) {
+  const float a = 0.37f * static_cast<float>(i % 17);
+  return Ray{Vector3(12.5f, eye, 12.5f), glm::normalize(Vector3(std::cos(a), -0.35f, std::sin(a)))};
+}
+
+// Collision of a chunk made or edited, ready for queries: per iteration, the rebuild of a
+// chunk with its collider less that of the same chunk without one, timed in turn so the
+// machine's drift falls on both.
+void BM_ChunkCollisionReady(benchmark::State& state) {
+  ChunkField();
+  Chunk* with = NewCollidingChunk(-250, 500);
+  Chunk* bare = W().NewChunk(-250, 500);
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    with->RebuildMesh();
+    const auto t1 = Clock::now();
+    bare->RebuildMesh();
+    const auto t2 = Clock::now();
+    state.SetIterationTime(std::max(0.0, std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count()));
+  }
+}
+BENCHMARK(BM_ChunkCollisionReady)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The block aim (8 units) and the builder's (40) over the game's terrain.
+void BM_ChunkAimRay(benchmark::State& state) {
+  ChunkField();
+  const float eye = GroundEye(), length = static_cast<float>(state.range(0));
+  int i = 0, hits = 0;
+  for (auto _ : state) {
+    RaycastHit hit;
+    hits += Physics::Raycast(ChunkAim(i++, eye), length, hit) ? 1 : 0;
+  }
+  state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(std::max(1, i));
+}
+BENCHMARK(BM_ChunkAimRay)->Arg(8)->Arg(40)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// One physics step of a walking player on the game's terrain: a move with the ground pull,
+// round a circle in the middle chunk (over its hills and trees).
+void BM_ChunkControllerWalk(benchmark::State& state) {
+  ChunkField();
+  GameObject* go = RT().CreateObject("walker");
+  go->transform.localPosition = Vector3(12.5f, GroundEye(), 12.5f);
+  auto* cc = go->AddComponent<CharacterController>();
+  cc->radius = 0.4f;
+  cc->height = 1.8f;
+  cc->stepOffset = 1.05f;
+  Time::deltaTime = 0.02f;
+  for (int i = 0; i < 100; ++i) cc->Move(Vector3(0, -0.2f, 0));
+  int i = 0;
+  for (auto _ : state) {
+    const float a = 0.01f * static_cast<float>(i++);
+    cc->Move(Vector3(std::cos(a) * 0.08f, -0.2f, std::sin(a) * 0.08f));
+  }
+  RT().Destroy(go);
+}
+BENCHMARK(BM_ChunkControllerWalk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 void BM_TerrainChunk(benchmark::State& state) {
   Chunk* c = W().NewChunk(-25, 50);
@@ -67,9 +163,9 @@ void BM_MeshChunk(benchmark::State& state) {
   Chunk* c = W().NewChunk(-25, 50);
   for (auto _ : state) {
     c->RebuildMesh();
-    benchmark::DoNotOptimize(c->main_mesh->vertices.data());
+    benchmark::DoNotOptimize(c->main_mesh->block_vertices.data());
   }
-  state.counters["triangles"] = static_cast<double>(c->main_mesh->triangles.size() / 3);
+  state.counters["triangles"] = static_cast<double>(c->main_mesh->triangleCount());
 }
 BENCHMARK(BM_MeshChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
@@ -85,13 +181,13 @@ void BM_MeshChunksInTurn(benchmark::State& state) {
   for (auto _ : state) {
     a->RebuildMesh();
     b->RebuildMesh();
-    benchmark::DoNotOptimize(b->main_mesh->vertices.data());
+    benchmark::DoNotOptimize(b->main_mesh->block_vertices.data());
   }
   state.SetItemsProcessed(state.iterations() * 2);
   state.counters["us_per_rebuild"] =
       benchmark::Counter(static_cast<double>(state.iterations()) * 2, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-  state.counters["triangles_a"] = static_cast<double>(a->main_mesh->triangles.size() / 3);
-  state.counters["triangles_b"] = static_cast<double>(b->main_mesh->triangles.size() / 3);
+  state.counters["triangles_a"] = static_cast<double>(a->main_mesh->triangleCount());
+  state.counters["triangles_b"] = static_cast<double>(b->main_mesh->triangleCount());
 }
 BENCHMARK(BM_MeshChunksInTurn)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
@@ -128,26 +224,33 @@ int main(int argc, char** argv) {
   if (get("BM_MeshChunk") >= 0) Budget("mesh_chunk_three_passes", get("BM_MeshChunk"), "us", 50);
   if (get("BM_MeshChunksInTurn") >= 0)
     Budget("mesh_chunk_buffers_in_turn", get("BM_MeshChunksInTurn") / 2, "us", 50);
+  if (get("BM_ChunkCollisionReady") >= 0)
+    // Ready for rays, sweeps and the controller after a chunk is made or edited.
+    Budget("chunk_collision_ready", get("BM_ChunkCollisionReady"), "us", 100);
   if (get("BM_ReplayChunk") >= 0) Budget("replay_chunk_log_100k", get("BM_ReplayChunk"), "us", 5, 2);
   Budget("chunk_grid_bytes_per_cell", static_cast<double>(c->GridBytes()) / cells, "B", 2);
   {
-    // What a loaded chunk keeps on the CPU: its grid, its three meshes, its side-face list
-    // and drawn subset, and what the collision shape holds besides the main mesh, whose
-    // vertices and triangles it reads in place (GPU copies not counted).
-    Chunk* t = W().NewChunk(-25, 50);
-    auto mesh_bytes = [](const std::shared_ptr<Mesh>& m) -> double {
-      if (!m) return 0;
-      return static_cast<double>((m->vertices.capacity() + m->normals.capacity()) * sizeof(Vector3) +
-                                 m->uv.capacity() * sizeof(Vector2) + m->triangles.capacity() * sizeof(int) +
-                                 m->colors.capacity() * sizeof(Vector4) +
-                                 (m->hasDrawSubset() ? m->DrawTriangles().capacity() * sizeof(int) : 0));
-    };
-    TriangleGridShape shape(std::shared_ptr<const Mesh>(t->main_mesh));
-    const double bytes = static_cast<double>(t->GridBytes()) + mesh_bytes(t->main_mesh) + mesh_bytes(t->water_mesh) +
-                         mesh_bytes(t->plant_mesh) + static_cast<double>(t->border_quads.capacity() * sizeof(BorderQuad)) +
-                         static_cast<double>(shape.MemoryBytes());
-    std::printf("loaded chunk: grid %zu B, main mesh %.0f B, collision shape %zu B\n", t->GridBytes(),
-                mesh_bytes(t->main_mesh), shape.MemoryBytes());
+    // Every byte a loaded chunk keeps on the CPU once drawn: the chunk object, its grid,
+    // its three meshes (block meshes let their data go once uploaded: done here as the GL
+    // backend does), its side-face list and hidden quads, and its collision (made from the
+    // grid; the model meshes it shares with every chunk are not counted). What the GPU
+    // holds is printed apart.
+    Chunk* t = NewCollidingChunk(-25, 50);
+    double gpu = 0;
+    for (const auto& m : {t->main_mesh, t->water_mesh, t->plant_mesh}) {
+      const size_t v = m->vertexCount(), i = m->drawIndexCount();
+      gpu += static_cast<double>(v * (m->blocks ? sizeof(BlockVertex) : 36) + i * (v <= 65536 ? 2 : 4));
+      if (m->release_after_upload) m->ReleaseCpuData();
+    }
+    const double meshes = static_cast<double>(t->main_mesh->CpuBytes() + t->water_mesh->CpuBytes() +
+                                              t->plant_mesh->CpuBytes() + 3 * sizeof(Mesh));
+    const size_t collision = t->collision ? t->collision->MemoryBytes() : 0;
+    const double bytes = static_cast<double>(sizeof(Chunk) + t->GridBytes() + t->plant_blocks.capacity() +
+                                             t->border_quads.capacity() * sizeof(BorderQuad) + collision) +
+                         meshes;
+    std::printf("loaded chunk: grid %zu B, meshes %.0f B, side faces %zu B, collision %zu B; GPU %.0f B\n",
+                t->GridBytes(), meshes, t->border_quads.capacity() * sizeof(BorderQuad), collision, gpu);
+    Budget("chunk_collision_bytes", static_cast<double>(collision) / 1e3, "KB", 64);
     Budget("bytes_per_loaded_chunk", bytes / 1e6, "MB", 0.5, 2);
   }
   benchmark::Shutdown();

@@ -10,8 +10,10 @@
 #include "scenes/MetaKit.h"
 #include "scenes/SceneKit.h"
 #include "scenes/Scenes.h"
+#include "ui/HelpOverlay.h"
 #include "ui/ManageUI.h"
 #include "ui/Options.h"
+#include "ui/Settings.h"
 #include "ui/SmallControls.h"
 #include "ui/SoundManager.h"
 
@@ -57,9 +59,9 @@ SteeringButtonToggle* Toggle(const char* name, GameObject* parent, Vector2 ancho
   return t;
 }
 
-// The title panel: the name at the top, the ways into a world in the middle of the room left, the options along the bottom. Every part is anchored to its own
+// The title panel: the name at the top, the ways into a world in the middle of the room left, the settings at the bottom. Every part is anchored to its own
 // edge, so the block only moves closer to the others on a short screen.
-void BuildTitlePanel(GameObject* canvas, Light* light, SoundManager* sound, Options** options_out) {
+void BuildTitlePanel(GameObject* canvas) {
   GameObject* p = kit::Panel("pnl_title", canvas, {0.06f, 0.09f, 0.14f, 0.55f});
   kit::Label("txt_title", p, {0.5f, 1}, {0, -kEdge}, {900, 110}, "Blockyard", 88);
   kit::Label("txt_tagline", p, {0.5f, 1}, {0, -kEdge - 112}, {900, 44}, "an endless world to build in", 30,
@@ -97,19 +99,10 @@ void BuildTitlePanel(GameObject* canvas, Light* light, SoundManager* sound, Opti
                              Act("Imports", "Refresh"), kit::kButtonAltColor, 26);
   im->onClick.push_back(Act("Canvas", "SetPanel", "pnl_imports"));
 
-  // Options along the bottom: the sound switches, shadows, view distance, and the settings
-  // reset (asked first); 892 wide, inside the narrowest canvas.
-  kit::SoundSwitches(sound, p, {0.5f, 0}, {-404, kEdge}, 84);
+  // The settings (sound, shadows, view distance, the controls, the reset) on their own panel.
+  kit::TextButton("btn_settings", p, {0.5f, 0}, {0, kEdge}, {280, 84}, "Settings", Act("Settings", "Open"),
+                  {0.3f, 0.3f, 0.3f, 0.9f}, 28);
   const Vector4 grey{0.3f, 0.3f, 0.3f, 0.9f};
-  auto* sh = kit::TextButton("btn_shadows", p, {0.5f, 0}, {-136, kEdge}, {220, 84}, "Shadows: on",
-                             Act("Options", "ToggleShadows"), grey, 22);
-  auto* tt = sh->gameObject()->AddComponent<SteeringButtonToggleText>();
-  tt->text_released = "Shadows: on";
-  tt->text_pressed = "Shadows: off";
-  auto* vd = kit::TextButton("btn_view_distance", p, {0.5f, 0}, {100, kEdge}, {220, 84}, "View distance: 2",
-                             Act("Options", "CycleViewDistance"), grey, 22);
-  kit::TextButton("btn_reset_prefs", p, {0.5f, 0}, {336, kEdge}, {220, 84}, "Reset settings",
-                  Act("Canvas", "SetPanel", "pnl_reset"), grey, 22);
   // About the game, its links and the ad choices, in the other top corner.
   kit::TextButton("btn_info", p, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Info", Act("AdCalls", "InfoPanelOn"),
                   grey, 26);
@@ -117,16 +110,9 @@ void BuildTitlePanel(GameObject* canvas, Light* light, SoundManager* sound, Opti
   auto* se = kit::TextButton("btn_save_edit", p, {1, 1}, {-kEdge, -kEdge}, {220, 84}, "Save to assets",
                              Act("Game", "SaveEdit"), {0.45f, 0.25f, 0.2f, 0.9f}, 22);
   se->gameObject()->AddComponent<HideSaveEdit>();
-
-  GameObject* opt = RT().CreateObject("Options");
-  auto* o = opt->AddComponent<Options>();
-  o->light = light;
-  o->button_lights = sh->gameObject();
-  o->button_view_distance = vd->gameObject();
-  *options_out = o;
 }
 
-Image* BuildRunningPanel(GameObject* canvas) {
+Image* BuildRunningPanel(GameObject* canvas, Settings* settings) {
   GameObject* p = kit::Panel("pnl_running", canvas, {0, 0, 0, 0});
   // The free area looks around; it lies under every control.
   GameObject* area = kit::Stretch("TouchArea", p);
@@ -185,18 +171,26 @@ Image* BuildRunningPanel(GameObject* canvas) {
   kit::TextButton("btn_get_in_car", p, {0.5f, 0.5f}, {110, -130}, ctx, "Get in", Act("Game", "GetInCar"));
   kit::TextButton("btn_get_out_car", p, {0.5f, 0.5f}, {110, -130}, ctx, "Get out", Act("Game", "GetOutCar"));
 
-  // Top row: back to the title, save, side switch (538 wide: clear of the build row on the
-  // narrowest canvas).
+  // Top row: back to the title, save, the settings, then the inventory (546 wide with it:
+  // clear of the build row on the narrowest canvas).
   kit::TextButton("btn_back", p, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Menu", Act("Canvas", "SetPanel", "pnl_title"),
                   kit::kButtonAltColor, 26);
   kit::TextButton("btn_save", p, {0, 1}, {kEdge + 152, -kEdge}, {140, 84}, "Save", Act("Game", "SaveToPersistent"),
                   kit::kButtonAltColor, 26);
-  auto* sw = kit::TextButton("btn_switch_side", p, {0, 1}, {kEdge + 304, -kEdge}, {210, 84}, "Left-handed", {},
-                             kit::kButtonAltColor, 24);
-  auto* swt = sw->gameObject()->AddComponent<SteeringButtonToggleText>();
-  swt->text_released = "Left-handed";
-  swt->text_pressed = "Right-handed";
-  swt->on_press.push_back(Act("Input", "SwitchSteeringSides"));
+  kit::TextButton("btn_running_settings", p, {0, 1}, {kEdge + 304, -kEdge}, {150, 84}, "Settings",
+                  Act("Settings", "Open"), kit::kButtonAltColor, 24);
+
+  // The thumb clusters grow and fade with the settings; the pad about its corner, the others
+  // about their own.
+  settings->clusters = {{{fwd->gameObject(), back->gameObject(), left->gameObject(), right->gameObject()}, {40, 40}},
+                        {{act}, {-30, 30}},
+                        {{build}, {-kEdge, -kEdge}}};
+  settings->followed = {0, 1};
+  for (Behaviour* b : std::initializer_list<Behaviour*>{fwd, back, left, right, jump, up, down, run, fly})
+    settings->faded.push_back(b->gameObject()->GetComponent<Image>());
+  for (Image* img : {add, del, rot}) settings->faded.push_back(img);
+  for (const char* n : {"btn_back", "btn_save", "btn_running_settings"})
+    settings->keep_clear.push_back(p->transform.Find(n)->gameObject());
 
   GameObject* in = RT().CreateObject("Input");
   auto* mi = in->AddComponent<MyInput>();
@@ -209,8 +203,118 @@ Image* BuildRunningPanel(GameObject* canvas) {
   mi->b_down = down;
   mi->b_run = run;
   mi->b_fly = fly;
-  mi->switch_steering_button = sw->gameObject();
   return crosshair;
+}
+
+// The settings: three columns of four rows in the room under the title, each control
+// thumb-sized; steppers are a "-", the value and a "+".
+void BuildSettingsPanel(GameObject* canvas, Light* light, SoundManager* sound, Settings* settings) {
+  GameObject* p = kit::Panel("pnl_settings", canvas, {0.05f, 0.07f, 0.1f, 0.92f});
+  kit::Label("txt_settings", p, {0.5f, 1}, {0, -kEdge}, {420, 84}, "Settings", 44);
+  kit::TextButton("btn_settings_back", p, {0, 1}, {kEdge, -kEdge}, {140, 84}, "Back", Act("Settings", "Back"),
+                  kit::kButtonAltColor, 26);
+  GameObject* grid = kit::Inset("grp_settings", p, 0, kEdge, 0, 120);
+  const Vector2 cell{280, kit::kMinTarget};
+  const float dx = 300, dy = kit::kMinTarget + 10;
+  auto at = [&](int col, int row) { return Vector2((static_cast<float>(col) - 1.0f) * dx, (1.5f - static_cast<float>(row)) * dy); };
+  const Vector4 grey{0.3f, 0.3f, 0.3f, 0.9f};
+  auto toggle = [&](const char* name, int col, int row, const char* caption, const char* action) {
+    return kit::TextButton(name, grid, {0.5f, 0.5f}, at(col, row), cell, caption, Act("Settings", action), grey, 24);
+  };
+  auto caption_of = [](Button* b) { return b->transform()->GetChild(0)->gameObject()->GetComponent<Text>(); };
+  auto stepper = [&](const char* less, const char* more, const char* text, int col, int row, const char* action) {
+    const Vector2 c = at(col, row);
+    const float side = (cell.x - kit::kMinTarget) / 2.0f;
+    auto* l = kit::TextButton(less, grid, {0.5f, 0.5f}, {c.x - side, c.y}, {kit::kMinTarget, kit::kMinTarget}, "-",
+                              Act("Settings", action, "-1"), kit::kButtonAltColor, 40);
+    (void)l;
+    kit::TextButton(more, grid, {0.5f, 0.5f}, {c.x + side, c.y}, {kit::kMinTarget, kit::kMinTarget}, "+",
+                    Act("Settings", action, "1"), kit::kButtonAltColor, 40);
+    return kit::Label(text, grid, {0.5f, 0.5f}, c, {cell.x - 2 * kit::kMinTarget - 8, kit::kMinTarget}, "", 19);
+  };
+
+  // Looking around.
+  settings->look_caption = stepper("btn_look_slower", "btn_look_faster", "txt_look_speed", 0, 0, "StepLookSensitivity");
+  settings->invert_caption = caption_of(toggle("btn_invert_look", 0, 1, "Invert look: off", "ToggleInvertLook"));
+  auto* vd = kit::TextButton("btn_view_distance", grid, {0.5f, 0.5f}, at(0, 2), cell, "View distance: 2",
+                             Act("Options", "CycleViewDistance"), grey, 24);
+  auto* sh = kit::TextButton("btn_shadows", grid, {0.5f, 0.5f}, at(0, 3), cell, "Shadows: on",
+                             Act("Options", "ToggleShadows"), grey, 24);
+  auto* tt = sh->gameObject()->AddComponent<SteeringButtonToggleText>();
+  tt->text_released = "Shadows: on";
+  tt->text_pressed = "Shadows: off";
+
+  // The thumb controls.
+  settings->size_caption = stepper("btn_size_smaller", "btn_size_larger", "txt_control_size", 1, 0, "StepControlSize");
+  settings->opacity_caption =
+      stepper("btn_opacity_less", "btn_opacity_more", "txt_control_opacity", 1, 1, "StepControlOpacity");
+  settings->auto_jump_caption = caption_of(toggle("btn_auto_jump", 1, 2, "Auto-jump: off", "ToggleAutoJump"));
+  // The pad on the right and the actions on the left; MyInput keeps the caption in step.
+  auto* sw = kit::TextButton("btn_switch_side", grid, {0.5f, 0.5f}, at(1, 3), cell, "Left-handed: off", {}, grey, 24);
+  auto* swt = sw->gameObject()->AddComponent<SteeringButtonToggleText>();
+  swt->text_released = "Left-handed: off";
+  swt->text_pressed = "Left-handed: on";
+  swt->on_press.push_back(Act("Settings", "ToggleLeftHanded"));
+  if (GameObject* in = RT().Find("Input"))
+    if (auto* mi = in->GetComponent<MyInput>()) mi->switch_steering_button = sw->gameObject();
+
+  // Sound, the frame counter, the help again, and the reset (asked first).
+  const Vector2 sc = at(2, 0);
+  kit::SoundSwitches(sound, grid, {0.5f, 0.5f}, {sc.x - 48, sc.y}, kit::kMinTarget);
+  settings->fps_caption = caption_of(toggle("btn_show_fps", 2, 1, "Frame rate: off", "ToggleShowFps"));
+  auto* help = kit::TextButton("btn_help", grid, {0.5f, 0.5f}, at(2, 2), cell, "Help", Act("Settings", "Back"), grey, 24);
+  help->onClick.push_back(Act("Help", "Show"));
+  kit::TextButton("btn_reset_prefs", grid, {0.5f, 0.5f}, at(2, 3), cell, "Reset settings",
+                  Act("Canvas", "SetPanel", "pnl_reset"), grey, 24);
+
+  GameObject* opt = RT().CreateObject("Options");
+  auto* o = opt->AddComponent<Options>();
+  o->light = light;
+  o->button_lights = sh->gameObject();
+  o->button_view_distance = vd->gameObject();
+}
+
+// The help over the running game: a dimmed layer that a tap anywhere takes away, and a note
+// beside each group of controls.
+void BuildHelpOverlay(GameObject* canvas) {
+  GameObject* p = kit::Panel("pnl_help", canvas, {0.02f, 0.03f, 0.05f, 0.45f});
+  p->AddComponent<Button>()->onClick.push_back(Act("Help", "Dismiss"));
+  auto* help = RT().CreateObject("Help")->AddComponent<HelpOverlay>();
+  help->panel = p;
+  auto find = [canvas](const char* n) { return kit::FindDeep(canvas, n); };
+  struct NoteSpec {
+    const char* name;
+    const char* text;
+    std::vector<const char*> targets;
+    Vector2 away;
+    float width;
+  };
+  const NoteSpec specs[] = {
+      {"help_walk", "Hold an arrow\nto walk", {"btn_forward", "btn_backward", "btn_left", "btn_right"}, {0, 1}, 264},
+      {"help_actions", "Jump, run, fly (up\nand down in flight)", {"btn_jump", "btn_up", "btn_down", "btn_run", "btn_fly"},
+       {0, 1}, 264},
+      {"help_build", "Add, delete, turn the\nblock at the crosshair", {"pnl_build"}, {0, -1}, 264},
+      {"help_bar", "Tap a block\nto build with it", {"pnl_inventory_bar"}, {0, -1}, 264},
+      {"help_top", "Menu, save, settings,\nevery block and object", {"btn_back", "btn_save", "btn_running_settings",
+                                                                      "btn_inventory"}, {0, -1}, 264},
+      {"help_look", "Drag elsewhere to look\naround. Tap to play.", {}, {0, 0}, 264},
+  };
+  for (const NoteSpec& n : specs) {
+    GameObject* box = kit::Element(n.name, p, {0, 0}, {0, 0}, {n.width, 76});
+    box->GetComponent<RectTransform>()->pivot = {0.5f, 0.5f};
+    auto* bg = box->AddComponent<Image>();
+    bg->sprite = kit::SlicedSprite("panel");
+    bg->color = {0.1f, 0.13f, 0.2f, 0.95f};
+    bg->raycastTarget = false;
+    kit::Label(std::string(n.name) + "_text", box, {0.5f, 0.5f}, {0, 0}, {n.width - 8, 72}, n.text, 20);
+    HelpOverlay::Note note;
+    note.box = box;
+    note.away = n.away;
+    for (const char* t : n.targets)
+      if (GameObject* g = find(t)) note.targets.push_back(g);
+    help->notes.push_back(std::move(note));
+  }
+  if (GameObject* b = find("pnl_builder")) help->keep_visible.push_back(b);
 }
 
 // The imports list: a page of rows, one .vox file each with its size in cells; a row starts
@@ -268,13 +372,14 @@ void BuildResetPanel(GameObject* canvas) {
   DialogPanel("pnl_reset", canvas, {860, 380}, &card);
   kit::Label("txt_reset", card, {0.5f, 1}, {0, -30}, {780, 70}, "Reset settings?", 50);
   kit::Label("txt_reset_detail", card, {0.5f, 1}, {0, -100}, {780, 90},
-             "Shadows, sound, music and the steering side go back to their defaults. Coins, purchases and "
-             "progress stay.",
+             "Every setting goes back to its default. Coins, purchases, levels, the high score and saved "
+             "worlds stay.",
              26);
   auto* yes = kit::TextButton("btn_reset_yes", card, {0.5f, 0}, {-170, 40}, {300, 88}, "Reset",
-                              Act("Canvas", "SetPanel", "pnl_title"), {0.55f, 0.22f, 0.2f, 0.95f});
-  yes->onClick.push_back(Act("Game", "ResetPrefs"));
-  kit::TextButton("btn_reset_no", card, {0.5f, 0}, {170, 40}, {300, 88}, "Keep", Act("Canvas", "SetPrevPanel"));
+                              Act("Game", "ResetPrefs"), {0.55f, 0.22f, 0.2f, 0.95f});
+  yes->onClick.push_back(Act("Settings", "ApplyDefaults"));
+  yes->onClick.push_back(Act("Settings", "Open"));
+  kit::TextButton("btn_reset_no", card, {0.5f, 0}, {170, 40}, {300, 88}, "Keep", Act("Settings", "Open"));
 }
 
 Text* BuildMessagePanel(GameObject* canvas) {
@@ -294,9 +399,10 @@ Image* BuildGameCanvas(Light* light, const std::string& uvtable, SoundManager* s
   c->minimumUnitMm = kit::kUnitMm;
   c->minimumSize = kit::kMinCanvas;
   c->Layout();
-  Options* options = nullptr;
-  BuildTitlePanel(canvas, light, sound, &options);
-  Image* crosshair = BuildRunningPanel(canvas);
+  auto* settings = RT().CreateObject("Settings")->AddComponent<Settings>();
+  BuildTitlePanel(canvas);
+  Image* crosshair = BuildRunningPanel(canvas, settings);
+  BuildSettingsPanel(canvas, light, sound, settings);
   BuildExitPanel(canvas);
   BuildResetPanel(canvas);
   Text* msg_text = BuildMessagePanel(canvas);
@@ -319,18 +425,31 @@ Image* BuildGameCanvas(Light* light, const std::string& uvtable, SoundManager* s
                          TextAnchor::UpperLeft, {1, 1, 1, 0.8f});
   fps->outlineColor = {0, 0, 0, 0.6f};
   fps->gameObject()->AddComponent<CountFPS>();
+  settings->fps_counter = fps->gameObject();
 
   auto* ui = canvas->AddComponent<ManageUI>();
   ui->message = msg_text;
   for (const char* n : {"pnl_title", "pnl_running", "pnl_exit", "pnl_message", "pnl_inventory", "pnl_imports",
-                        "pnl_reset"}) {
+                        "pnl_reset", "pnl_settings"}) {
     Transform* t = canvas->transform.Find(n);
     if (t) ui->panels.push_back(t->gameObject());
   }
   BuildInventory(canvas, canvas->transform.Find("pnl_running")->gameObject(), inv, ui, uvtable);
-  (void)options;
   BuildChallengeLayer(canvas, canvas->transform.Find("pnl_running")->gameObject());
   return crosshair;
+}
+
+void FinishGameCanvas() {
+  GameObject* canvas = RT().Find("Canvas");
+  auto* settings = FindObjectOfType<Settings>();
+  if (!canvas || !settings) return;
+  // The grown thumb clusters keep clear of the inventory and the bar; the builder's row
+  // stands above the right thumb's buttons.
+  for (const char* n : {"btn_inventory", "pnl_inventory_bar"})
+    if (GameObject* g = kit::FindDeep(canvas, n)) settings->keep_clear.push_back(g);
+  settings->follower = kit::FindDeep(canvas, "pnl_builder");
+  // Over everything else.
+  BuildHelpOverlay(canvas);
 }
 
 }  // namespace by

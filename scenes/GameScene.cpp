@@ -92,14 +92,6 @@ GameObject* BuildChunkTemplate() {
   return chunk;
 }
 
-// A canvas element by name, active or not.
-GameObject* FindDeep(Transform* t, const std::string& name) {
-  if (t->gameObject()->name == name) return t->gameObject();
-  for (Transform* c : t->children())
-    if (GameObject* g = FindDeep(c, name)) return g;
-  return nullptr;
-}
-
 void AddStructures(GameObject* game) {
   auto* st = game->AddComponent<Structures>();
   Assets::Load(kWorld.village, st->qef_u_data_file);
@@ -260,6 +252,7 @@ void BuildGameScene() {
   edits->img_crosshair = BuildGameCanvas(light, core->uvfile.text, sound);
   builder->img_crosshair = edits->img_crosshair;
   BuildBuilderControls(RT().Find("pnl_running"), builder);
+  FinishGameCanvas();
   // A push of one physics step: 1000 x 0.02 s moves a crate of 8 at 2.5 units per second.
   edits->force = 1000.0f;
   edits->btn_push = RT().Find("btn_push");
@@ -270,8 +263,8 @@ void BuildGameScene() {
   BuildAdService();
   for (GameObject* root : RT().AllObjects())
     if (root->name == "Canvas" && !root->transform.parent()) {
-      if (GameObject* load = FindDeep(&root->transform, "btn_load")) saves->load_buttons.push_back(load);
-      if (GameObject* cont = FindDeep(&root->transform, "btn_continue")) saves->continue_buttons.push_back(cont);
+      if (GameObject* load = kit::FindDeep(root, "btn_load")) saves->load_buttons.push_back(load);
+      if (GameObject* cont = kit::FindDeep(root, "btn_continue")) saves->continue_buttons.push_back(cont);
     }
 }
 

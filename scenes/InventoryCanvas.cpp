@@ -32,8 +32,11 @@ constexpr float kBarIcon = 80.0f;
 // The bar on the running panel hangs this far below the top of the screen: under the top row
 // and the build row, above both thumbs' controls, from 4:3 to 21:9.
 constexpr float kBarTop = 126.0f;
-// The builder's band: above the thumbs' controls (420 high), below the top rows.
-constexpr float kBand = 422.0f;
+// The builder's row: above the right thumb's buttons (320 high); the settings keep it above
+// whichever buttons stand under it (the pad, 420 high, on the mirrored side).
+constexpr float kBand = 332.0f;
+// The inventory button closes the running panel's top row (Menu, Save, Settings).
+constexpr float kTopRowEnd = kit::kEdge + 466.0f;
 
 const Vector4 kSlotFrame{0.15f, 0.18f, 0.24f, 0.85f};
 
@@ -178,13 +181,13 @@ void BuildInventory(GameObject* canvas, GameObject* running, GameObject* invento
 
 void BuildBuilderControls(GameObject* running, MyBuilder* b) {
   const float t = kit::kMinTarget;
-  // The inventory at the left end of the band above the thumbs' controls.
-  Image* inv = kit::IconButton("btn_inventory", running, {0, 0}, {kit::kEdge, kBand}, t, "btn_inventory");
+  // The inventory at the end of the top row, within reach of the left thumb.
+  Image* inv = kit::IconButton("btn_inventory", running, {0, 1}, {kTopRowEnd, -kit::kEdge - 2}, t, "btn_inventory");
   auto* inv_click = inv->gameObject()->AddComponent<Button>();
   inv_click->onClick.push_back(Act("Canvas", "SetInventoryBarTransform", "1"));
   inv_click->onClick.push_back(Act("Canvas", "SetPanel", "pnl_inventory"));
 
-  // The box's controls at its right end, right to left: edit mode, marker, fill, cancel.
+  // The box's controls on the right, right to left: edit mode, marker, fill, cancel.
   GameObject* row = kit::Element("pnl_builder", running, {1, 0}, {-kit::kEdge, kBand}, {4 * t + 3 * 8, t});
   Button* edit = kit::TextButton("btn_edit_mode", row, {1, 0}, {0, 0}, {t, t}, "Edit\noff",
                                  Act("Builder", "ToggleEditMode"), kit::kButtonAltColor, 22);

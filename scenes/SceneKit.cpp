@@ -131,6 +131,14 @@ Image* IconButton(const std::string& name, GameObject* parent, Vector2 anchor, V
   return img;
 }
 
+GameObject* FindDeep(GameObject* root, const std::string& name) {
+  if (!root) return nullptr;
+  if (root->name == name) return root;
+  for (Transform* c : root->transform.children())
+    if (GameObject* g = FindDeep(c->gameObject(), name)) return g;
+  return nullptr;
+}
+
 std::shared_ptr<Mesh> CubeMesh() {
   auto m = std::make_shared<Mesh>();
   auto face = [&](Vector3 a, Vector3 b, Vector3 c, Vector3 d) {

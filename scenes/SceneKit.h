@@ -61,6 +61,9 @@ Button* TextButton(const std::string& name, GameObject* parent, Vector2 anchor, 
 Image* IconButton(const std::string& name, GameObject* parent, Vector2 anchor, Vector2 pos, float size,
                   const std::string& sprite, Vector4 color = Vector4(1, 1, 1, 0.85f));
 
+// The element of that name under `root` (root included), active or not; nullptr if none.
+GameObject* FindDeep(GameObject* root, const std::string& name);
+
 // A unit cube centred on the origin, faces seen from outside, each face the whole texture.
 std::shared_ptr<Mesh> CubeMesh();
 

@@ -26,6 +26,7 @@
 #include "world/BlockCatalogue.h"
 #include "player/PlayerDump.h"
 #include "player/TouchArea.h"
+#include "ui/HelpOverlay.h"
 #include "ui/SoundManager.h"
 #include "ui/UiDump.h"
 #include "world/BlockCatalogue.h"
@@ -57,6 +58,7 @@ void RegisterScenes() {
   RegisterDumpSection("imports", DumpImports);
   RegisterDumpSection("player", DumpPlayer);
   RegisterDumpSection("ui", DumpUi);
+  RegisterDumpSection("options", DumpOptions);
   RegisterDumpSection("ads", DumpAds);
   RegisterDumpSection("sim", DumpSim);
   RegisterPhoneSimActions();
@@ -94,6 +96,8 @@ void ResetGameStatics() {
   ChallengeDirector::level = 0;
   ChallengeDirector::free_start = false;
   WaitPanelHook = nullptr;
+  // Tests drive the scene as scripts do: no first-run help unless a test asks for it.
+  HelpOverlay::show_on_first_run = false;
   VideoAdHook = nullptr;
 }
 

@@ -33,6 +33,9 @@ void BuildInventory(GameObject* canvas, GameObject* running, GameObject* invento
                     const std::string& uvtable);
 // The builder's touch controls, box size and fill progress on the running panel.
 void BuildBuilderControls(GameObject* running, MyBuilder* b);
+// The last of the game canvas, once the builder's controls stand: the thumb clusters learn
+// of the bar and the builder's row, and the help overlay goes over everything.
+void FinishGameCanvas();
 // The challenge layer of the game scene: its HUD on the running panel, the tap-to-start
 // overlay, the game-over pop-up, and the score, money, game-over and challenge objects.
 void BuildChallengeLayer(GameObject* canvas, GameObject* running_panel);

@@ -74,6 +74,11 @@ void Options::ToggleShadows() {
   }
 }
 
+bool Options::Shadows() const {
+  const Light* l = light.get();
+  return l && l->shadows != LightShadows::None;
+}
+
 // ---- auto-jump ----------------------------------------------------------------------------
 
 bool Options::AutoJumpDefault() { return Application::platform() == RuntimePlatform::Android; }
@@ -155,6 +160,16 @@ std::string Options::ViewDistanceCaption() const {
 void Options::ShowViewDistance() {
   if (GameObject* b = button_view_distance.get())
     if (Text* t = b->GetComponentInChildren<Text>(true)) t->text = ViewDistanceCaption();
+}
+
+void Options::ResetToDefaults() {
+  if (Light* l = light.get()) l->shadows = LightShadows::None;
+  if (GameObject* b = button_lights.get())
+    if (auto* t = b->GetComponent<SteeringButtonToggleText>(); t && !t->is_pressed) t->Swap();
+  view_distance = -1;
+  if (ChunkManager* cm = Streamer()) cm->SetViewRadius(cm->SceneRadius());
+  ShowViewDistance();
+  ApplyAutoJump(AutoJumpDefault(), false);
 }
 
 void Options::Update() {

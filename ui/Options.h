@@ -1,4 +1,4 @@
-// The options of the title panel: the light's real-time shadows on or off (preference
+// The options of the settings panel: the light's real-time shadows on or off (preference
 // "shadows"), the view distance (preference "view_distance": radius 2, 4, 6 or 8 chunks,
 // 0 for auto, which steps the radius down and up to keep the frame within its budget), and
 // auto-jump (preference "auto_jump", 1 or 0; when never chosen, on for a touch screen and
@@ -30,6 +30,7 @@ class Options : public BehaviourOf<Options> {
   void Start() override;
   void Update() override;
   void ToggleShadows();
+  bool Shadows() const;
   // Auto-jump of the player's controller: "on" or "off" (remembered); throws ActionError on
   // anything else.
   void SetAutoJump(const std::string& choice);
@@ -47,6 +48,9 @@ class Options : public BehaviourOf<Options> {
   // The radius the world streams now (what auto has chosen, under auto).
   int ViewRadius() const;
   std::string ViewDistanceCaption() const;
+  // After the settings are reset: shadows off, the scene's view distance, the default
+  // auto-jump, each as if never chosen (nothing is stored).
+  void ResetToDefaults();
   // Auto's next radius from the radius now, the smoothed frame time and the seconds since
   // the radius last changed: a step down after a second over budget, a step up after three
   // seconds well within it (long enough for the larger circle to fill and its cost to show).

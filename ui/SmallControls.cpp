@@ -55,7 +55,10 @@ bool BtnLoadScene::LoadScene(const std::string& str) {
 }
 
 void HideSaveEdit::Start() {
-  if (!Application::isEditor()) Destroy(gameObject());
+  if (Application::isEditor()) return;
+  // Hidden at once: the removal waits for the frame's end, after this frame is drawn.
+  gameObject()->SetActive(false);
+  Destroy(gameObject());
 }
 
 void FadeTextAlpha::Start() {

@@ -53,3 +53,43 @@ void DumpSound(JsonWriter& j) {
 }
 
 }  // namespace by
+
+#include "platform/store/PlayerPrefs.h"
+#include "ui/HelpOverlay.h"
+#include "ui/Settings.h"
+
+namespace by {
+
+void DumpOptions(JsonWriter& j) {
+  Settings* s = FindObjectOfType<Settings>();
+  if (!s) return;
+  const Options* o = FindObjectOfType<Options>();
+  j.Key("options").BeginObject();
+  j.Key("look_sensitivity").Int(s->LookSensitivity());
+  j.Key("invert_look").Bool(s->InvertLook());
+  if (o) {
+    const int v = o->ViewDistance();
+    j.Key("view_distance").String(v == Options::VIEW_AUTO ? "auto" : std::to_string(v < 0 ? o->ViewRadius() : v));
+    j.Key("shadows").Bool(o->Shadows());
+    j.Key("auto_jump").Bool(o->AutoJump());
+  }
+  j.Key("sound").Bool(GlobalVars::sounds);
+  j.Key("music").Bool(GlobalVars::music);
+  j.Key("show_fps").Bool(s->ShowFps());
+  j.Key("control_size").Int(s->ControlSize());
+  // The size the thumb clusters have now (the chosen one, less where the screen is short).
+  j.Key("control_scale").BeginArray();
+  for (size_t i = 0; i < s->clusters.size(); ++i) j.Number(s->ClusterScale(i));
+  j.EndArray();
+  j.Key("control_opacity").Int(s->ControlOpacity());
+  j.Key("left_handed").Bool(s->LeftHanded());
+  j.Key("return_panel").String(s->ReturnPanel());
+  if (const HelpOverlay* h = FindObjectOfType<HelpOverlay>()) {
+    j.Key("help_visible").Bool(h->Visible());
+    j.Key("help_pending").Bool(h->Pending());
+  }
+  j.Key("help_shown").Bool(PlayerPrefs::HasKey("help_shown"));
+  j.EndObject();
+}
+
+}  // namespace by

@@ -11,3 +11,9 @@ namespace by {
 // and those playing now.
 void DumpSound(JsonWriter& j);
 }  // namespace by
+
+namespace by {
+// The "options" key: every setting of the settings panel as it stands now, the panel to go
+// back to, and the help overlay's state.
+void DumpOptions(JsonWriter& j);
+}  // namespace by

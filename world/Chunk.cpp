@@ -10,6 +10,7 @@
 #include "editing/SingleBlocks.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderService.h"
 #include "platform/runtime/Runtime.h"
 #include "platform/services/Log.h"
 #include "platform/services/Noise.h"
@@ -99,19 +100,23 @@ uint8_t Chunk::GetBlocksRot(int x, int y, int z) const {
 }
 
 void Chunk::SetBlocksRot(int x, int y, int z, int rot) {
-  if (Inside(x, y, z)) rots_[Index(x, y, z)] = static_cast<uint8_t>(rot & 0xff);
+  if (!Inside(x, y, z)) return;
+  rots_[Index(x, y, z)] = static_cast<uint8_t>(rot & 0xff);
+  any_rot_ = any_rot_ || (rot & 0xff) != 0;
 }
 
 void Chunk::BlockRotate(int x, int y, int z) {
   if (!Inside(x, y, z)) return;
   uint8_t& r = rots_[Index(x, y, z)];
   r = r >= 3 ? 0 : static_cast<uint8_t>(r + 1);
+  any_rot_ = any_rot_ || r != 0;
 }
 
 void Chunk::CreateBlocks() {
   size_t cells = static_cast<size_t>(size_x) * size_y * size_z;
   ids_.assign(cells, 0);
   rots_.assign(cells, 0);
+  any_rot_ = false;
 }
 
 ChunkGridView Chunk::Grid() const {
@@ -247,6 +252,12 @@ const MeshingSets& SetsFor(const std::vector<uint8_t>& transparent, const std::v
 
 void Chunk::RebuildMesh() {
   ApplyChanges();
+  BuildMeshes();
+  ShowMeshes();
+  if (on_meshes_built) on_meshes_built(*this);
+}
+
+void Chunk::BuildMeshes(bool collision_too) {
   GameCore* core = GameCore::instance;
   if (!core) return;
   auto id = [core](const char* name) { return core->GetBlockIndex(name); };
@@ -274,16 +285,38 @@ void Chunk::RebuildMesh() {
   in.uvsize = std::max(1, core->uvsize);
   if (SingleBlocks::instance) in.models = &SingleBlocks::instance->meshes;
   sets_ = in.sets;
-  ChunkMeshes built = ChunkMesher::Build(Grid(), in);
+  ChunkGridView grid = Grid();
+  if (!any_rot_) grid.rots = nullptr;  // every code 0: the mesher need not read them
+  ChunkMeshes built = ChunkMesher::Build(grid, in);
+  if (collision_too)
+    collision = gameObject() && gameObject()->GetComponent<MeshCollider>() ? ChunkCollision::Make(Grid(), in) : nullptr;
   main_mesh = std::move(built.main);
   water_mesh = std::move(built.water);
   plant_mesh = std::move(built.plants);
+  // The grid makes block meshes again at any time: once uploaded, their CPU copies go.
+  for (Mesh* m : {main_mesh.get(), water_mesh.get(), plant_mesh.get()}) m->release_after_upload = m->blocks;
   border_quads = std::move(built.border);
+  border_quads.shrink_to_fit();  // kept while the chunk is loaded
   UpdateCoveredSides();
   TellNeighbours(nullptr);
-  ShowMeshes();
-  if (on_meshes_built) on_meshes_built(*this);
 }
+
+void Chunk::RebuildAfterContextLoss() {
+  for (auto& [key, ref] : StartedChunks()) {
+    Chunk* c = dynamic_cast<Chunk*>(ref.get());
+    if (!c || c->ids_.empty() || !c->main_mesh) continue;
+    if (!c->main_mesh->released() && !c->water_mesh->released() && !c->plant_mesh->released()) continue;
+    c->BuildMeshes(false);  // the grid is unchanged: so is the collision
+    c->ShowMeshes(false);
+  }
+}
+
+namespace {
+const bool rebuild_registered = [] {
+  RenderService::context_lost_hooks.push_back(&Chunk::RebuildAfterContextLoss);
+  return true;
+}();
+}  // namespace
 
 // ---- sides covered by neighbours ----------------------------------------------------------
 
@@ -319,48 +352,56 @@ void Chunk::OnDestroy() {
 
 void Chunk::UpdateCoveredSides(const Chunk* gone) {
   if (!main_mesh) return;
-  int covered = 0;
-  MeshBuffer<int> drawn;
+  std::vector<uint32_t> hidden;
   if (hide_covered_sides && sets_ && !border_quads.empty()) {
     // The neighbour across each side face: -z, +z, +x, -x (faces 0, 1, 4, 5).
     Chunk* across[6] = {At(x_offset, z_offset - size_z, gone), At(x_offset, z_offset + size_z, gone), nullptr,
                         nullptr, At(x_offset + size_x, z_offset, gone), At(x_offset - size_x, z_offset, gone)};
-    for (Chunk*& n : across)
-      if (n && (n == this || n->size_x != size_x || n->size_z != size_z)) n = nullptr;
-    const MeshBuffer<int>& all = main_mesh->triangles;
-    size_t copied = 0;
-    for (const BorderQuad& q : border_quads) {
-      const Chunk* n = across[q.face];
-      if (!n) continue;
-      int x = q.along, z = q.along;
-      if (q.face == 0) z = size_z - 1;
-      if (q.face == 1) z = 0;
-      if (q.face == 4) x = 0;
-      if (q.face == 5) x = size_x - 1;
-      if (sets_->see_through[n->GetBlocks(x, q.y, z)]) continue;
-      if (q.first_index + 6 > all.size() || q.first_index < copied) continue;
-      if (drawn.empty()) drawn.reserve(all.size());
-      drawn.insert(drawn.end(), all.begin() + copied, all.begin() + q.first_index);
-      copied = q.first_index + 6;
-      ++covered;
+    // The neighbour's cell across a face at (along, y): its grid at off + along * step + y
+    // (face 0 meets its last z, face 1 its z = 0, face 4 its x = 0, face 5 its last x).
+    const uint8_t* grid[6] = {};
+    const size_t sy = static_cast<size_t>(size_y), column = sy, row = static_cast<size_t>(size_z) * sy;
+    const size_t off[6] = {(static_cast<size_t>(size_z) - 1) * sy, 0, 0, 0, 0, (static_cast<size_t>(size_x) - 1) * row};
+    const size_t step[6] = {row, row, 0, 0, column, column};
+    bool any = false;
+    for (int k = 0; k < 6; ++k) {
+      const Chunk* n = across[k];
+      if (!n || n == this || n->size_x != size_x || n->size_z != size_z || n->size_y != size_y || n->ids_.empty())
+        continue;
+      grid[k] = n->ids_.data();
+      any = true;
     }
-    if (covered) drawn.insert(drawn.end(), all.begin() + copied, all.end());
+    const size_t all = main_mesh->indexCount();
+    size_t next = 0;  // hidden quads ascend and never overlap
+    const auto& see = sets_->see_through;
+    if (any) {
+      hidden.reserve(border_quads.size());
+      const size_t cells = ids_.size();  // every neighbour's grid is as big
+      for (const BorderQuad& q : border_quads) {
+        const uint8_t* g = grid[q.face];
+        if (!g) continue;
+        const size_t cell = off[q.face] + q.along * step[q.face] + q.y;
+        if (cell >= cells || see[g[cell]]) continue;
+        if (q.first_index + 6 > all || q.first_index < next) continue;
+        hidden.push_back(q.first_index);
+        next = q.first_index + 6;
+      }
+    }
   }
-  covered_side_faces = covered;
-  if (covered)
-    main_mesh->SetDrawSubset(std::move(drawn));
-  else
-    main_mesh->ClearDrawSubset();
+  covered_side_faces = static_cast<int>(hidden.size());
+  main_mesh->SetHiddenQuads(std::move(hidden));
 }
 
-// The main mesh is drawn on the chunk object and is its collision shape; water and plants
+// The main mesh is drawn on the chunk object and is its collision shape (met through the
+// grid-made copy of its triangles); water and plants
 // are drawn on the two children and collide with nothing (any collider there is the
 // template's own).
-void Chunk::ShowMeshes() {
+void Chunk::ShowMeshes(bool collider_too) {
   GameObject* go = gameObject();
   if (!go) return;
   if (auto* filter = go->GetComponent<MeshFilter>()) filter->mesh = main_mesh;
-  if (auto* collider = go->GetComponent<MeshCollider>()) collider->SetMesh(main_mesh);
+  if (auto* collider = collider_too ? go->GetComponent<MeshCollider>() : nullptr)
+    collider->SetMesh(main_mesh, collision);
   if (GameObject* w = water.get())
     if (auto* filter = w->GetComponent<MeshFilter>()) filter->mesh = water_mesh;
   if (GameObject* p = other_transparent.get())

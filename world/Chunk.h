@@ -11,6 +11,7 @@
 
 #include "platform/render/Mesh.h"
 #include "platform/runtime/Object.h"
+#include "world/ChunkCollision.h"
 #include "world/ChunkMesher.h"
 
 namespace by {
@@ -30,10 +31,19 @@ class Chunk : public BehaviourOf<Chunk> {
   // Ids of the four plants, each once; filled by the first mesh build.
   std::vector<uint8_t> plant_blocks;
 
-  // The meshes of the last build. main_mesh is also the collision mesh. Each build puts
-  // them on the MeshFilter of the chunk object and of `water` and `other_transparent`, and
-  // main_mesh into the chunk object's MeshCollider, where those components exist.
+  // The meshes of the last build. Each build puts them on the MeshFilter of the chunk
+  // object and of `water` and `other_transparent`, and the main mesh's triangles into the
+  // chunk object's MeshCollider, where those components exist. Block meshes (Mesh::blocks)
+  // let their CPU data go once uploaded; after a lost GL context they are built again
+  // from the grid (RebuildAfterContextLoss).
   std::shared_ptr<Mesh> main_mesh, water_mesh, plant_mesh;
+  // What the MeshCollider meets of main_mesh, made from the grid by the same build (so the
+  // collider never reads the mesh's buffers); null when the chunk object has no collider.
+  std::shared_ptr<const ChunkCollision> collision;
+  // Every started chunk whose meshes let their CPU data go builds them again from its grid
+  // (no replay of the log, no new collision). The render service calls it when the GL
+  // context is lost.
+  static void RebuildAfterContextLoss();
   // Called after every build, once the meshes are shown: for anything else that follows a
   // chunk's meshes (tests, tools).
   static inline std::function<void(Chunk&)> on_meshes_built;
@@ -77,6 +87,9 @@ class Chunk : public BehaviourOf<Chunk> {
   void ApplyChanges();
   // Replays the log, then rebuilds the main, water and plant meshes from the whole grid.
   void RebuildMesh();
+  // The three meshes (and, with `collision_too`, the collision) from the grid as it is
+  // (no replay), not yet shown.
+  void BuildMeshes(bool collision_too = true);
 
   static void AddQuad(const Vector3& v0, const Vector3& v1, const Vector3& v2, const Vector3& v3,
                       int uvx, int uvy, int v_count, std::vector<Vector3>& temp_verts,
@@ -111,7 +124,7 @@ class Chunk : public BehaviourOf<Chunk> {
   void StartAt(int x_origin, int z_origin);
 
  private:
-  void ShowMeshes();
+  void ShowMeshes(bool collider_too = true);
   // The started chunk at origin (x, z), if any (not `except`).
   static Chunk* At(int x, int z, const Chunk* except = nullptr);
   void TellNeighbours(const Chunk* gone);
@@ -130,6 +143,7 @@ class Chunk : public BehaviourOf<Chunk> {
   // The block grid, one byte per cell for the id and one for the rotation code, at
   // (x * size_z + z) * size_y + y so a column is contiguous.
   std::vector<uint8_t> ids_, rots_;
+  bool any_rot_ = false;  // some cell's rotation code was set to other than 0
   int seed = 0;
   int BLOCK_OAK_TRUNK = 0, BLOCK_LEAVES = 0, BLOCK_WATER = 0, BLOCK_WINDOW = 0;
 };

@@ -45,25 +45,37 @@ float ChunkManager::LoadedReach(int radius, float chunk) {
   return best * chunk;
 }
 
+ChunkManager::ViewFog ChunkManager::FogFor(int radius, float chunk, float camera_y) {
+  ViewFog f;
+  // Just inside the loaded cells, from anywhere in the player's cell (fog goes by distance
+  // along the ground).
+  f.end = std::max(4.0f, LoadedReach(radius, chunk) - 0.5f);
+  f.start = f.end * 0.5f;
+  f.far_clip = FarClip(f.end, camera_y);
+  return f;
+}
+
+float ChunkManager::FarClip(float fog_end, float camera_y) {
+  // Geometry beyond the fog's end is fully fogged into the horizon colour, so the far
+  // plane sits there: the fog's end along the ground, and down to the world's floor or up
+  // to its top from the camera's height.
+  const float rise = std::max(std::abs(camera_y), std::abs(static_cast<float>(Chunk::GRID_HEIGHT) - camera_y));
+  return std::sqrt(fog_end * fog_end + rise * rise) + 1.0f;
+}
+
 void ChunkManager::ApplyFog() {
   const int R = DrawRadius();
   Camera* cam = Camera::main();
   if (!cam) return;
+  const float y = cam->gameObject() ? cam->gameObject()->transform.position().y : 0.0f;
   if (R != fog_radius) {
     fog_radius = R;
-    // Just inside the loaded cells, from anywhere in the player's cell (fog goes by
-    // distance along the ground).
-    const float end = std::max(4.0f, LoadedReach(R, static_cast<float>(chunk_x_size)) - 0.5f);
+    const ViewFog f = FogFor(R, static_cast<float>(chunk_x_size), y);
     cam->fog = true;
-    cam->fogEnd = end;
-    cam->fogStart = end * 0.5f;
+    cam->fogEnd = f.end;
+    cam->fogStart = f.start;
   }
-  // Geometry beyond the fog's end is fully fogged into the horizon colour, so the far
-  // plane sits there: the fog's end along the ground, and down to the world's floor or up
-  // to its top from the camera's height.
-  const float y = cam->gameObject() ? cam->gameObject()->transform.position().y : 0.0f;
-  const float rise = std::max(std::abs(y), std::abs(static_cast<float>(Chunk::GRID_HEIGHT) - y));
-  cam->farClipPlane = std::sqrt(cam->fogEnd * cam->fogEnd + rise * rise) + 1.0f;
+  cam->farClipPlane = FarClip(cam->fogEnd, y);
 }
 
 void ChunkManager::OnApplicationQuit() {

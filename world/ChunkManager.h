@@ -44,6 +44,15 @@ class ChunkManager : public BehaviourOf<ChunkManager> {
   // Distance (world units) around a player anywhere in its chunk cell inside which every
   // cell belongs to a chunk of the draw circle of `radius` chunks of width `chunk`.
   static float LoadedReach(int radius, float chunk);
+  // The main camera's fog and far plane for a draw circle of `radius` chunks of width
+  // `chunk`, seen from height `camera_y`: what the streamer keeps the camera at.
+  struct ViewFog {
+    float start = 0.0f, end = 0.0f, far_clip = 0.0f;
+  };
+  static ViewFog FogFor(int radius, float chunk, float camera_y);
+  // The far plane where geometry is wholly fogged: `fog_end` along the ground, and the
+  // world's floor and top from `camera_y`.
+  static float FarClip(float fog_end, float camera_y);
 
   void Start() override;
   void Update() override;

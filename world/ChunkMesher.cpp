@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cmath>
 #include <cstring>
 #include <mutex>
 
@@ -18,10 +20,6 @@ const int FACE_TURN[4][12] = {
     {8, 9, 10, 11, 4, 5, 6, 7, 2, 3, 0, 1},
 };
 
-namespace {
-
-// Corners of the six faces (-z, +z, top, bottom, +x, -x) relative to the cell's corner, in
-// the order they go to a quad; each is seen from outside the cell.
 const Vector3 FACE_CORNERS[6][4] = {
     {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0}},
     {{1, 0, 1}, {0, 0, 1}, {0, 1, 1}, {1, 1, 1}},
@@ -31,6 +29,13 @@ const Vector3 FACE_CORNERS[6][4] = {
     {{0, 0, 1}, {0, 0, 0}, {0, 1, 0}, {0, 1, 1}},
 };
 const Vector3 FACE_NORMALS[6] = {{0, 0, -1}, {0, 0, 1}, {0, 1, 0}, {0, -1, 0}, {1, 0, 0}, {-1, 0, 0}};
+
+Vector3 ModelVertexInCell(const Vector3& v, int rot) {
+  return RotatePointAroundPivot(v, Vector3(0.0f), Vector3(-90.0f, 90.0f * static_cast<float>(rot), 0.0f)) +
+         Vector3(0.5f, 0.0f, 0.5f);
+}
+
+namespace {
 
 // Plant planes: corners relative to the cell and the tile pair (0-based) each shows.
 const Vector3 PLANT_CORNERS[4][4] = {
@@ -96,9 +101,53 @@ inline TileUV MakeTileUV(int uvx, int uvy, float tw) {
   const float ua = u0 + 0.0005f, ub = u0 + tw - 0.0005f, va = v0 + 0.0005f, vb = v0 + tw - 0.0005f;
   return {V4{ua, va, ub, va}, V4{ub, vb, ua, vb}};
 }
-// The tiles of a cube's six faces, in face order, for one block id and rotation code.
+// The same pieces in the block format (BlockVertex): a vertex is one 64-bit word, bytes
+// x y z code u v 0 0, and a quad's corners are its cell's word plus the shape's and the
+// tile's words (no byte carries into the next: positions stay below 256).
+static_assert(std::endian::native == std::endian::little, "block vertices are written as little-endian words");
+constexpr uint64_t Word(uint64_t x, uint64_t y, uint64_t z, uint64_t code, uint64_t u, uint64_t v) {
+  return x | y << 8 | z << 16 | code << 24 | u << 32 | v << 40;
+}
+struct BlockShape {
+  uint64_t c[4];
+  // Corners relative to the cell; a fraction (0.9 up, 0.5 across) becomes the offset number.
+  BlockShape(const Vector3 (&k)[4], int normal) {
+    for (int i = 0; i < 4; ++i) {
+      const Vector3 w = glm::floor(k[i]);
+      const Vector3 f = k[i] - w;
+      int off = 0;
+      for (int o = 1; o < 4; ++o)
+        if (f == Vector3(BLOCK_OFFSETS[o][0], BLOCK_OFFSETS[o][1], BLOCK_OFFSETS[o][2])) off = o;
+      c[i] = Word(static_cast<uint64_t>(w.x), static_cast<uint64_t>(w.y), static_cast<uint64_t>(w.z),
+                  static_cast<uint64_t>(normal | off << 3), 0, 0);
+    }
+  }
+};
+struct BlockCell {
+  uint64_t b;
+};
+struct BlockColumn {
+  uint64_t b;
+  BlockColumn(int x, int z) : b(Word(static_cast<uint64_t>(x), 0, static_cast<uint64_t>(z), 0, 0, 0)) {}
+  BlockCell At(int y) const { return {b + (static_cast<uint64_t>(y) << 8)}; }
+};
+// A tile's edges at the four corners: (near, near), (far, near), (far, far), (near, far).
+struct BlockTile {
+  uint64_t t[4];
+};
+inline BlockTile MakeBlockTile(int uvx, int uvy) {
+  const uint64_t ua = 2 * static_cast<uint64_t>(uvx), va = 2 * static_cast<uint64_t>(uvy);
+  return {{Word(0, 0, 0, 0, ua, va), Word(0, 0, 0, 0, ua + 1, va), Word(0, 0, 0, 0, ua + 1, va + 1),
+           Word(0, 0, 0, 0, ua, va + 1)}};
+}
+// Tiles the block format can name: edges are bytes.
+inline bool BlockTileFits(int t) { return t >= 0 && t <= 127; }
+
+// The tiles of a cube's six faces, in face order, for one block id and rotation code, in
+// both formats.
 struct FaceTiles {
   TileUV face[6];
+  BlockTile block[6];
 };
 
 const QuadShape FACE_SHAPES[6] = {{FACE_CORNERS[0], FACE_NORMALS[0]}, {FACE_CORNERS[1], FACE_NORMALS[1]},
@@ -107,6 +156,42 @@ const QuadShape FACE_SHAPES[6] = {{FACE_CORNERS[0], FACE_NORMALS[0]}, {FACE_CORN
 const QuadShape PLANT_SHAPES[4] = {{PLANT_CORNERS[0], PLANT_NORMALS[0]}, {PLANT_CORNERS[1], PLANT_NORMALS[1]},
                                    {PLANT_CORNERS[2], PLANT_NORMALS[2]}, {PLANT_CORNERS[3], PLANT_NORMALS[3]}};
 const QuadShape WATER_SHAPES[2] = {{WATER_UP, Vector3(0, 1, 0)}, {WATER_DOWN, Vector3(0, -1, 0)}};
+const BlockShape BLOCK_FACE_SHAPES[6] = {{FACE_CORNERS[0], 0}, {FACE_CORNERS[1], 1}, {FACE_CORNERS[2], 2},
+                                         {FACE_CORNERS[3], 3}, {FACE_CORNERS[4], 4}, {FACE_CORNERS[5], 5}};
+const BlockShape BLOCK_PLANT_SHAPES[4] = {{PLANT_CORNERS[0], 0}, {PLANT_CORNERS[1], 1}, {PLANT_CORNERS[2], 4},
+                                          {PLANT_CORNERS[3], 5}};
+const BlockShape BLOCK_WATER_SHAPES[2] = {{WATER_UP, 2}, {WATER_DOWN, 3}};
+
+// The two formats as the column walk sees them: a column's base, a cell in it, the step
+// one cell up, quad shapes and tiles.
+struct FloatFormat {
+  using Column = ColumnBase;
+  using Cell = CellBase;
+  using Shape = QuadShape;
+  using Tile = TileUV;
+  static Column MakeColumn(int x, int z) { return {static_cast<float>(x), static_cast<float>(z)}; }
+  static void Step(Cell& at) {
+    at.b[0] += V4{0, 1, 0, 0};
+    at.b[1] += V4{1, 0, 0, 1};
+    at.b[2] += V4{0, 0, 1, 0};
+  }
+  static const Shape* Faces() { return FACE_SHAPES; }
+  static const Shape* Plants() { return PLANT_SHAPES; }
+  static const Shape* Water() { return WATER_SHAPES; }
+  static const Tile* TilesOf(const FaceTiles& f) { return f.face; }
+};
+struct BlockFormat {
+  using Column = BlockColumn;
+  using Cell = BlockCell;
+  using Shape = BlockShape;
+  using Tile = BlockTile;
+  static Column MakeColumn(int x, int z) { return {x, z}; }
+  static void Step(Cell& at) { at.b += uint64_t(1) << 8; }
+  static const Shape* Faces() { return BLOCK_FACE_SHAPES; }
+  static const Shape* Plants() { return BLOCK_PLANT_SHAPES; }
+  static const Shape* Water() { return BLOCK_WATER_SHAPES; }
+  static const Tile* TilesOf(const FaceTiles& f) { return f.block; }
+};
 
 // Per-id flags for the column masks.
 enum : uint8_t { F_OPAQUE = 1, F_SEE = 2, F_TRANS = 4, F_MODEL = 8, F_WATER = 16, F_PLANT = 32 };
@@ -169,8 +254,7 @@ const PreparedModel* Prepare(const std::shared_ptr<Mesh>& m) {
     Mesh turned;
     turned.vertices.reserve(nv);
     for (const Vector3& v : m->vertices)
-      turned.vertices.push_back(RotatePointAroundPivot(v, Vector3(0.0f), Vector3(-90.0f, 90.0f * r, 0.0f)) +
-                                Vector3(0.5f, 0.0f, 0.5f));
+      turned.vertices.push_back(ModelVertexInCell(v, r));
     turned.triangles = p->triangles;
     turned.RecalculateNormals();
     p->pos[r] = std::move(turned.vertices);
@@ -191,10 +275,12 @@ struct BufferPool {
     MeshBuffer<Vector3> vertices, normals;
     MeshBuffer<Vector2> uv;
     MeshBuffer<int> triangles;
+    MeshBuffer<BlockVertex> blocks;
   };
   std::mutex lock;
   std::vector<Buffers> free;
-  std::atomic<size_t> high_vertices{0}, high_triangles{0};  // main meshes' largest counts
+  // Main meshes' largest counts (float vertices, triangle indexes, block vertices).
+  std::atomic<size_t> high_vertices{0}, high_triangles{0}, high_blocks{0};
 
   static BufferPool& Get() {
     static BufferPool* pool = new BufferPool;  // outlives every mesh, even at exit
@@ -202,16 +288,21 @@ struct BufferPool {
   }
 };
 
-// A mesh with pooled buffers (the largest ones when `large`, else the smallest).
-std::shared_ptr<Mesh> NewChunkMesh(bool large) {
+// A mesh with pooled buffers (the largest ones of its format when `large`, else the
+// smallest).
+std::shared_ptr<Mesh> NewChunkMesh(bool large, bool blocks) {
   Mesh* m = new Mesh;
+  m->blocks = blocks;
   {
     BufferPool& pool = BufferPool::Get();
     std::lock_guard<std::mutex> g(pool.lock);
     if (!pool.free.empty()) {
+      const auto size = [blocks](const BufferPool::Buffers& b) {
+        return blocks ? b.blocks.capacity() * sizeof(BlockVertex) : b.vertices.capacity() * sizeof(Vector3);
+      };
       size_t best = 0;
       for (size_t i = 1; i < pool.free.size(); ++i) {
-        size_t ci = pool.free[i].vertices.capacity(), cb = pool.free[best].vertices.capacity();
+        size_t ci = size(pool.free[i]), cb = size(pool.free[best]);
         if (large ? ci > cb : ci < cb) best = i;
       }
       BufferPool::Buffers& b = pool.free[best];
@@ -219,6 +310,7 @@ std::shared_ptr<Mesh> NewChunkMesh(bool large) {
       m->normals.swap(b.normals);
       m->uv.swap(b.uv);
       m->triangles.swap(b.triangles);
+      m->block_vertices.swap(b.blocks);
       pool.free.erase(pool.free.begin() + static_cast<std::ptrdiff_t>(best));
     }
   }
@@ -226,9 +318,9 @@ std::shared_ptr<Mesh> NewChunkMesh(bool large) {
     BufferPool& pool = BufferPool::Get();
     {
       std::lock_guard<std::mutex> g(pool.lock);
-      if (pool.free.size() < 48 && dead->vertices.capacity() > 0) {
-        pool.free.push_back({std::move(dead->vertices), std::move(dead->normals),
-                             std::move(dead->uv), std::move(dead->triangles)});
+      if (pool.free.size() < 48 && (dead->vertices.capacity() > 0 || dead->block_vertices.capacity() > 0)) {
+        pool.free.push_back({std::move(dead->vertices), std::move(dead->normals), std::move(dead->uv),
+                             std::move(dead->triangles), std::move(dead->block_vertices)});
       }
     }
     delete dead;
@@ -239,6 +331,7 @@ std::shared_ptr<Mesh> NewChunkMesh(bool large) {
 // (at least the high-water mark for a main mesh); grows (never overflows) should a count
 // ever fall short.
 struct MeshWriter {
+  using Format = FloatFormat;
   Mesh& m;
   Vector3 lo{1e30f}, hi{-1e30f};
   // Off for the main mesh, whose bounds are taken per column from the face masks.
@@ -380,6 +473,87 @@ struct MeshWriter {
   }
 };
 
+// The same for a block mesh: four 8-byte words per quad and no index list (quads are
+// drawn in a fixed pattern). Main meshes with model blocks use MeshWriter.
+struct BlockWriter {
+  using Format = BlockFormat;
+  Mesh& m;
+  Vector3 lo{1e30f}, hi{-1e30f};
+  bool quad_bounds;
+  bool main_mesh;
+  size_t nv = 0, nt = 0;  // nt: the index count the quads stand for
+  uint64_t* vp = nullptr;
+  size_t cap_v = 0;
+
+  BlockWriter(Mesh& mesh, int uvsize, bool is_main) : m(mesh), quad_bounds(!is_main), main_mesh(is_main) {
+    // Float buffers a pooled mesh brought along are not kept by a block mesh.
+    MeshBuffer<Vector3>().swap(m.vertices);
+    MeshBuffer<Vector3>().swap(m.normals);
+    MeshBuffer<Vector2>().swap(m.uv);
+    MeshBuffer<int>().swap(m.triangles);
+    m.block_tiles = uvsize;
+    size_t v = m.block_vertices.capacity();
+    if (is_main) v = std::max(v, BufferPool::Get().high_blocks.load(std::memory_order_relaxed));
+    if (m.block_vertices.capacity() < v) m.block_vertices.clear();
+    m.block_vertices.resize(std::max<size_t>(v, 4));
+    Point();
+  }
+  void Point() {
+    static_assert(sizeof(BlockVertex) == sizeof(uint64_t));
+    vp = reinterpret_cast<uint64_t*>(m.block_vertices.data());
+    cap_v = m.block_vertices.size();
+  }
+  void Ensure(size_t add_v, size_t) {
+    if (__builtin_expect(nv + add_v <= cap_v, 1)) return;
+    Grow(add_v);
+  }
+  __attribute__((noinline)) void Grow(size_t add_v) {
+    m.block_vertices.resize(nv);
+    m.block_vertices.resize(std::max({cap_v * 2, nv + add_v, size_t(4096)}));
+    Point();
+  }
+  __attribute__((always_inline)) void Quad(const BlockCell& base, const BlockShape& q, const BlockTile& t) {
+    Ensure(4, 6);
+    QuadInRoom(base, q, t);
+  }
+  __attribute__((always_inline)) void QuadInRoom(const BlockCell& base, const BlockShape& q, const BlockTile& t) {
+    uint64_t* v = vp + nv;
+    v[0] = base.b + q.c[0] + t.t[0];
+    v[1] = base.b + q.c[1] + t.t[1];
+    v[2] = base.b + q.c[2] + t.t[2];
+    v[3] = base.b + q.c[3] + t.t[3];
+    if (quad_bounds) {
+      // Corners 0 and 2 are opposite in every quad of this mesher.
+      const Vector3 a = Corner(v[0]), d = Corner(v[2]);
+      lo = glm::min(lo, glm::min(a, d));
+      hi = glm::max(hi, glm::max(a, d));
+    }
+    nv += 4;
+    nt += 6;
+  }
+  void Quad(const BlockCell& base, const BlockShape& q, int uvx, int uvy) { Quad(base, q, MakeBlockTile(uvx, uvy)); }
+  static Vector3 Corner(uint64_t w) {
+    const float* off = BLOCK_OFFSETS[(w >> 27) & 3];
+    return Vector3(static_cast<float>(w & 255) + off[0], static_cast<float>((w >> 8) & 255) + off[1],
+                   static_cast<float>((w >> 16) & 255) + off[2]);
+  }
+  void Extend(const Vector3& a, const Vector3& b) {
+    lo = glm::min(lo, a);
+    hi = glm::max(hi, b);
+  }
+  void Finish() {
+    if (main_mesh) {
+      BufferPool& pool = BufferPool::Get();
+      if (nv > pool.high_blocks.load(std::memory_order_relaxed)) pool.high_blocks.store(nv, std::memory_order_relaxed);
+    }
+    m.block_vertices.resize(nv);
+    m.SetBlockCount(nv);
+    m.colors.clear();
+    m.bounds = nv == 0 ? Bounds{} : Bounds{lo, hi};
+    m.MarkChanged();
+  }
+};
+
 const int* RowOf(const std::vector<TileRow>* rows, uint8_t id) {
   static const TileRow kNone{};
   if (!rows || id >= rows->size()) return kNone.data();
@@ -465,19 +639,19 @@ void CellFlags(const MeshingSets& sets, uint8_t flags[256]) {
   }
 }
 
-// The kind masks of every column into cols; true when any cell is of a rare kind
-// (transparent, model, water, plant).
+// The kind masks of every column into cols; returns the kind flags of the rare kinds
+// (transparent, model, water, plant) met in any cell.
 //
 // Columns are a few long runs of one block (empty, dirt, the top block, empty): find where
 // the runs start, sixteen cells at a time, then classify each run at once, in 64-cell
 // halves. The first column and the last ones go through a padded copy so the wide reads
 // (one cell below, up to sixteen past the top) stay inside the grid. Inlined into the
 // build: as a call of its own it took about a tenth more instructions.
-__attribute__((always_inline)) inline bool ClassifyColumns(const ChunkGridView& g, int sy, const uint8_t flags[256],
+__attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridView& g, int sy, const uint8_t flags[256],
                                                          ColumnMasks* cols) {
   const int ncols = g.size_x * g.size_z;
   const Bits all = wide::LowBits<Bits>(sy);
-  bool any_rare = false;
+  uint8_t rare_kinds = 0;
   alignas(16) uint8_t padded[2][16 + MAX_GRID_HEIGHT + 16] = {};
   uint8_t* const pad_ids = padded[0] + 16;
   uint8_t* const pad_rots = padded[1] + 16;
@@ -499,6 +673,7 @@ __attribute__((always_inline)) inline bool ClassifyColumns(const ChunkGridView& 
     wide::RunStarts(col, sy, starts);
     if (rot) wide::RunStarts(rot, sy, rot_starts);
     uint64_t op[2] = {0, 0}, see[2] = {0, 0}, filled[2] = {0, 0};
+    uint64_t trans[2] = {0, 0}, model[2] = {0, 0}, water[2] = {0, 0}, plant[2] = {0, 0};
     uint8_t rare_seen = 0;
     for (int half = 0; half < 2; ++half) {
       const int n = std::min(sy - 64 * half, 64);
@@ -516,6 +691,12 @@ __attribute__((always_inline)) inline bool ClassifyColumns(const ChunkGridView& 
         s_ |= run & -static_cast<uint64_t>((f >> 1) & 1);
         fl |= run & -static_cast<uint64_t>(id != 0);
         rare_seen |= f;
+        if (__builtin_expect((f & F_RARE) != 0, 0)) {
+          trans[half] |= run & -static_cast<uint64_t>((f & F_TRANS) != 0);
+          model[half] |= run & -static_cast<uint64_t>((f & F_MODEL) != 0);
+          water[half] |= run & -static_cast<uint64_t>((f & F_WATER) != 0);
+          plant[half] |= run & -static_cast<uint64_t>((f & F_PLANT) != 0);
+        }
         a = b;
       }
       op[half] = o, see[half] = s_, filled[half] = fl;
@@ -526,21 +707,13 @@ __attribute__((always_inline)) inline bool ClassifyColumns(const ChunkGridView& 
     m.opaque = wide::Join(op[1], op[0]);
     m.see = wide::Join(see[1], see[0]) | (all & ~wide::LowBits<Bits>(top));
     m.starts = wide::Join(starts[1] | rot_starts[1], starts[0] | rot_starts[0]);
-    m.trans = m.model = m.water = m.plant = 0;
-    if (rare_seen & F_RARE) {
-      any_rare = true;
-      for (int y = 0; y < top; ++y) {
-        uint8_t f = flags[col[y]];
-        if (!(f & F_RARE)) continue;
-        Bits b = Bits(1) << y;
-        if (f & F_TRANS) m.trans |= b;
-        if (f & F_MODEL) m.model |= b;
-        if (f & F_WATER) m.water |= b;
-        if (f & F_PLANT) m.plant |= b;
-      }
-    }
+    m.trans = wide::Join(trans[1], trans[0]);
+    m.model = wide::Join(model[1], model[0]);
+    m.water = wide::Join(water[1], water[0]);
+    m.plant = wide::Join(plant[1], plant[0]);
+    rare_kinds |= rare_seen & F_RARE;
   }
-  return any_rare;
+  return rare_kinds;
 }
 
 // What the quads of one build read besides the masks: tile rows, the face tiles of each
@@ -548,8 +721,9 @@ __attribute__((always_inline)) inline bool ClassifyColumns(const ChunkGridView& 
 struct BuildTables {
   const int* rows[256];  // every id's tile row, or a row of zeros for an id without one
   float tile_w;
-  TileUV water_tile;
-  FaceTiles box_tiles;  // model blocks' invisible box
+  FaceTiles water_tile;  // the water's tile in face 0
+  FaceTiles box_tiles;   // model blocks' invisible box
+  bool tiles_fit = true;  // every tile of every row can be named in the block format
   FaceTiles* tiles;
   uint8_t* tiles_known;
   const PreparedModel* prepared[4] = {nullptr, nullptr, nullptr, nullptr};
@@ -557,8 +731,13 @@ struct BuildTables {
   BuildTables(const MeshingInputs& in) : tile_w(1.0f / static_cast<float>(in.uvsize)) {
     for (int id = 0; id < 256; ++id) rows[id] = RowOf(in.uvtables, static_cast<uint8_t>(id));
     const uint8_t w = in.sets->water;
-    water_tile = MakeTileUV(rows[w][4], rows[w][5], tile_w);
+    water_tile.face[0] = MakeTileUV(rows[w][4], rows[w][5], tile_w);
+    water_tile.block[0] = MakeBlockTile(rows[w][4], rows[w][5]);
     for (TileUV& t : box_tiles.face) t = MakeTileUV(0, 0, tile_w);
+    for (BlockTile& t : box_tiles.block) t = MakeBlockTile(0, 0);
+    if (in.uvtables)
+      for (const TileRow& row : *in.uvtables)
+        for (int v : row) tiles_fit = tiles_fit && BlockTileFits(v);
     // A chunk holds a handful of block kinds: their tiles are worked out once per build.
     thread_local std::vector<FaceTiles> tiles_scratch;
     thread_local std::vector<uint8_t> tiles_known_scratch;
@@ -574,7 +753,10 @@ struct BuildTables {
   __attribute__((noinline)) void Learn(int key) {
     const int* row = rows[key >> 2];
     const int* t = FACE_TURN[key & 3];
-    for (int k = 0; k < 6; ++k) tiles[key].face[k] = MakeTileUV(row[t[2 * k]], row[t[2 * k + 1]], tile_w);
+    for (int k = 0; k < 6; ++k) {
+      tiles[key].face[k] = MakeTileUV(row[t[2 * k]], row[t[2 * k + 1]], tile_w);
+      tiles[key].block[k] = MakeBlockTile(row[t[2 * k]], row[t[2 * k + 1]]);
+    }
     tiles_known[key] = 1;
   }
 };
@@ -603,7 +785,8 @@ struct FaceExtent {
     x_faces[x] |= shown;
     z_faces[z] |= shown;
   }
-  void ExtendBounds(MeshWriter& main) const {
+  template <class W>
+  void ExtendBounds(W& main) const {
     for (int k = 0; k < 7; ++k) {
       if (!heights[k]) continue;
       Vector3 lo_off(0.0f), hi_off(1.0f);  // the corner box of the face, relative to its cell
@@ -643,9 +826,10 @@ __attribute__((always_inline)) inline void VisibleFaces(const ColumnMasks* cols,
 // work is plain 64-bit arithmetic. ids and rots point at the column's cells. A column on
 // the chunk's sides (kBorder) also notes its faces of those sides (bit k of side_faces)
 // into `border`.
-template <bool kBorder>
-__attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, BuildTables& t, const MeshingSets& sets,
-                                                          const ColumnMasks& m, const Bits f[6], const ColumnBase& column,
+template <bool kBorder, class W>
+__attribute__((always_inline)) inline void EmitMainColumn(W& main, BuildTables& t, const MeshingSets& sets,
+                                                          const ColumnMasks& m, const Bits f[6],
+                                                          const typename W::Format::Column& column,
                                                           const uint8_t* ids, const uint8_t* rots, int x, int z, int sy,
                                                           uint8_t side_faces = 0,
                                                           std::vector<BorderQuad>* border = nullptr) {
@@ -656,13 +840,15 @@ __attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, Buil
   };
   // Plain locals: the writer's growth is a call the compiler cannot see into, after which
   // it would reload anything it reads through t.
+  using Fmt = typename W::Format;
   const FaceTiles* const tiles = t.tiles;
   const uint8_t* const known = t.tiles_known;
   const auto tiles_of = [&](uint8_t id, int rot) {
     const int key = id * 4 + rot;
     if (__builtin_expect(!known[key], 0)) t.Learn(key);
-    return tiles[key].face;
+    return Fmt::TilesOf(tiles[key]);
   };
+  const typename Fmt::Shape* const FACE_SHAPES = Fmt::Faces();
   const Bits boxes = m.trans | m.model;
   for (int half = 0; half < 2; ++half) {
     const int sh = half * 64;
@@ -682,10 +868,10 @@ __attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, Buil
       cells &= cells - 1;
       const int y = sh + b;
       const uint8_t id = ids[y];
-      const CellBase cell = column.At(y);
+      const typename Fmt::Cell cell = column.At(y);
       if ((opq >> b) & 1) {
         // Codes above 3 are never stored by edits; they draw as their low two bits.
-        const TileUV* tl = tiles_of(id, (rots ? rots[y] : 0) & 3);
+        const typename Fmt::Tile* tl = tiles_of(id, (rots ? rots[y] : 0) & 3);
         const int run = 1 + __builtin_ctzll(~((carry >> b) >> 1));
         if (run == 1) {
           // One test per face in face order: each is well predicted on its own (most
@@ -703,12 +889,8 @@ __attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, Buil
         for (int k = 0; k < 6; ++k)
           if ((F[k] >> b) & 1) faces[nf++] = k;
         main.Ensure(static_cast<size_t>(4 * nf * run), static_cast<size_t>(6 * nf * run));
-        CellBase at = cell;
-        const auto step = [&at] {
-          at.b[0] += V4{0, 1, 0, 0};
-          at.b[1] += V4{1, 0, 0, 1};
-          at.b[2] += V4{0, 0, 1, 0};
-        };
+        typename Fmt::Cell at = cell;
+        const auto step = [&at] { Fmt::Step(at); };
         if (kBorder && nf > 1) {
           for (int i = 0; i < run; ++i, step())
             for (int j = 0; j < nf; ++j) note(y + i, faces[j]), main.QuadInRoom(at, FACE_SHAPES[faces[j]], tl[faces[j]]);
@@ -721,8 +903,8 @@ __attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, Buil
               border->push_back({first + 6u * static_cast<uint32_t>(i), static_cast<uint8_t>(y + i),
                                  static_cast<uint8_t>(faces[0]), along});
           }
-          const QuadShape& shape = FACE_SHAPES[faces[0]];
-          const TileUV tile = tl[faces[0]];
+          const typename Fmt::Shape& shape = FACE_SHAPES[faces[0]];
+          const typename Fmt::Tile tile = tl[faces[0]];
           for (int i = 0; i < run; ++i, step()) main.QuadInRoom(at, shape, tile);
         } else {
           for (int i = 0; i < run; ++i, step())
@@ -733,10 +915,11 @@ __attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, Buil
         // A transparent cube shows its own six tiles unturned. A model block draws its
         // mesh, then an invisible unit box (tile 0, 0) that the player stands on and
         // aims at.
-        const TileUV* tl = t.box_tiles.face;
+        const typename Fmt::Tile* tl = Fmt::TilesOf(t.box_tiles);
         if ((trn >> b) & 1) {
           tl = tiles_of(id, 0);
-        } else {
+        } else if constexpr (std::is_same_v<Fmt, FloatFormat>) {
+          // (A main mesh with model blocks is never a block mesh.)
           const int r = (rots ? rots[y] : 0) & 3;
           const Vector3 base(static_cast<float>(x), static_cast<float>(y), static_cast<float>(z));
           if (const PreparedModel* p = t.prepared[sets.model_index[id] & 3]) main.Model(*p, r, base);
@@ -750,20 +933,68 @@ __attribute__((always_inline)) inline void EmitMainColumn(MeshWriter& main, Buil
 
 // The water surfaces (the top water cell of each stretch, seen from above and below) and
 // the plants' four planes of one column.
-__attribute__((always_inline)) inline void EmitWaterAndPlants(MeshWriter& water, MeshWriter& plants, const BuildTables& t, const ColumnMasks& m,
-                               const ColumnBase& column, const uint8_t* ids) {
+template <class W>
+__attribute__((always_inline)) inline void EmitWaterAndPlants(W& water, W& plants, const BuildTables& t,
+                                                              const ColumnMasks& m,
+                                                              const typename W::Format::Column& column,
+                                                              const uint8_t* ids) {
+  using Fmt = typename W::Format;
+  const typename Fmt::Tile& water_tile = Fmt::TilesOf(t.water_tile)[0];
   for (Bits s = m.water & ~(m.water >> 1); s; s = wide::DropLowest(s)) {
-    const CellBase cell = column.At(LowestBit(s));
-    water.Quad(cell, WATER_SHAPES[0], t.water_tile);
-    water.Quad(cell, WATER_SHAPES[1], t.water_tile);
+    const typename Fmt::Cell cell = column.At(LowestBit(s));
+    water.Quad(cell, Fmt::Water()[0], water_tile);
+    water.Quad(cell, Fmt::Water()[1], water_tile);
   }
   for (Bits s = m.plant; s; s = wide::DropLowest(s)) {
     const int y = LowestBit(s);
-    const CellBase cell = column.At(y);
+    const typename Fmt::Cell cell = column.At(y);
     const int* row = t.rows[ids[y]];
     for (int k = 0; k < 4; ++k)
-      plants.Quad(cell, PLANT_SHAPES[k], row[2 * PLANT_PAIRS[k]], row[2 * PLANT_PAIRS[k] + 1]);
+      plants.Quad(cell, Fmt::Plants()[k], row[2 * PLANT_PAIRS[k]], row[2 * PLANT_PAIRS[k] + 1]);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The walk over the columns, writing the main mesh with MW and water and plants with PW.
+template <class MW, class PW>
+__attribute__((always_inline)) inline void Walk(const ChunkGridView& g, const MeshingInputs& in, const MeshingSets& sets,
+                                                const ColumnMasks* cols, uint8_t rare_kinds, BuildTables& tables,
+                                                ChunkMeshes& out) {
+  const int sx = g.size_x, sy = std::min(g.size_y, MAX_GRID_HEIGHT), sz = g.size_z;
+  MW main(*out.main, in.uvsize, true);
+  PW water(*out.water, in.uvsize, false), plants(*out.plants, in.uvsize, false);
+  FaceExtent extent(sx, sz);
+  out.border.reserve(static_cast<size_t>(sx + sz) * 2 * 48);  // terrain walls are some 40 cells high
+  const Bits all = wide::LowBits<Bits>(sy);
+  for (int x = 0; x < sx; ++x) {
+    for (int z = 0; z < sz; ++z) {
+      const int c = x * sz + z;
+      const ColumnMasks& m = cols[c];
+      const size_t col0 = static_cast<size_t>(c) * g.size_y;
+      const uint8_t* ids = g.ids + col0;
+      const uint8_t* rots = g.rots ? g.rots + col0 : nullptr;
+      Bits f[6];
+      VisibleFaces(cols, c, x, z, sx, sz, sy, all, f);
+      extent.Add(x, z, f, m.trans | m.model);
+      const typename MW::Format::Column column = MW::Format::MakeColumn(x, z);
+      // Faces on the chunk's sides: -z at z = 0, +z at the last z, +x at the last x, -x at x = 0.
+      const uint8_t side_faces = static_cast<uint8_t>((z == 0 ? 1 : 0) | (z == sz - 1 ? 2 : 0) |
+                                                      (x == sx - 1 ? 16 : 0) | (x == 0 ? 32 : 0));
+      if (side_faces)
+        EmitMainColumn<true>(main, tables, sets, m, f, column, ids, rots, x, z, sy, side_faces, &out.border);
+      else
+        EmitMainColumn<false>(main, tables, sets, m, f, column, ids, rots, x, z, sy);
+      if ((rare_kinds & (F_WATER | F_PLANT)) && Any(m.water | m.plant))
+        EmitWaterAndPlants(water, plants, tables, m, PW::Format::MakeColumn(x, z), ids);
+    }
+  }
+  extent.ExtendBounds(main);
+  main.Finish();
+  water.Finish();
+  plants.Finish();
 }
 
 }  // namespace
@@ -780,41 +1011,21 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   column_scratch.resize(static_cast<size_t>(sx * sz));
   // A plain pointer: every use of a thread_local object goes through its init check.
   ColumnMasks* const cols = column_scratch.data();
-  const bool any_rare = ClassifyColumns(g, sy, flags, cols);
+  const uint8_t rare_kinds = ClassifyColumns(g, sy, flags, cols);
 
   BuildTables tables(in);
+  // Block meshes where every position and tile fits the block format; a main mesh with
+  // model blocks (free-form triangles) stays a float mesh.
+  const bool fits = tables.tiles_fit && sx <= 254 && sz <= 254;
+  const bool main_blocks = fits && !(rare_kinds & F_MODEL);
   // The three meshes take recycled buffers at their old sizes: the main mesh the largest.
-  ChunkMeshes out{NewChunkMesh(true), NewChunkMesh(false), NewChunkMesh(false), {}};
-  MeshWriter main(*out.main, in.uvsize, true), water(*out.water, in.uvsize, false),
-      plants(*out.plants, in.uvsize, false);
-  FaceExtent extent(sx, sz);
-  out.border.reserve(static_cast<size_t>(sx + sz) * 2 * 48);  // terrain walls are some 40 cells high
-  const Bits all = wide::LowBits<Bits>(sy);
-  for (int x = 0; x < sx; ++x) {
-    for (int z = 0; z < sz; ++z) {
-      const int c = x * sz + z;
-      const ColumnMasks& m = cols[c];
-      const size_t col0 = static_cast<size_t>(c) * g.size_y;
-      const uint8_t* ids = g.ids + col0;
-      const uint8_t* rots = g.rots ? g.rots + col0 : nullptr;
-      Bits f[6];
-      VisibleFaces(cols, c, x, z, sx, sz, sy, all, f);
-      extent.Add(x, z, f, m.trans | m.model);
-      const ColumnBase column(static_cast<float>(x), static_cast<float>(z));
-      // Faces on the chunk's sides: -z at z = 0, +z at the last z, +x at the last x, -x at x = 0.
-      const uint8_t side_faces = static_cast<uint8_t>((z == 0 ? 1 : 0) | (z == sz - 1 ? 2 : 0) |
-                                                      (x == sx - 1 ? 16 : 0) | (x == 0 ? 32 : 0));
-      if (side_faces)
-        EmitMainColumn<true>(main, tables, sets, m, f, column, ids, rots, x, z, sy, side_faces, &out.border);
-      else
-        EmitMainColumn<false>(main, tables, sets, m, f, column, ids, rots, x, z, sy);
-      if (any_rare) EmitWaterAndPlants(water, plants, tables, m, column, ids);
-    }
-  }
-  extent.ExtendBounds(main);
-  main.Finish();
-  water.Finish();
-  plants.Finish();
+  ChunkMeshes out{NewChunkMesh(true, main_blocks), NewChunkMesh(false, fits), NewChunkMesh(false, fits), {}};
+  if (main_blocks)
+    Walk<BlockWriter, BlockWriter>(g, in, sets, cols, rare_kinds, tables, out);
+  else if (fits)
+    Walk<MeshWriter, BlockWriter>(g, in, sets, cols, rare_kinds, tables, out);
+  else
+    Walk<MeshWriter, MeshWriter>(g, in, sets, cols, rare_kinds, tables, out);
   return out;
 }
 

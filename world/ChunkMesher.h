@@ -73,6 +73,16 @@ struct ChunkMeshes {
 // (row[FACE_TURN[r][2k]], row[FACE_TURN[r][2k + 1]]).
 extern const int FACE_TURN[4][12];
 
+// Corners of a cube's six faces (-z, +z, top, bottom, +x, -x) relative to the cell's corner,
+// in the order they go to a quad (whose triangles are corners 0, 2, 1 and 0, 3, 2); each is
+// seen from outside the cell. And the faces' outward normals.
+extern const Vector3 FACE_CORNERS[6][4];
+extern const Vector3 FACE_NORMALS[6];
+
+// A model block's mesh vertex v where the main mesh puts it for rotation code rot, relative
+// to the cell's corner: turned upright and about y, on the cell's floor centre.
+Vector3 ModelVertexInCell(const Vector3& v, int rot);
+
 // Appends one quad: four corners, the tile (uvx, uvy) inset by 0.0005 from its edges, and
 // the triangles (n, n + 2, n + 1), (n, n + 3, n + 2) with n = v_count.
 void AddQuad(const Vector3& v0, const Vector3& v1, const Vector3& v2, const Vector3& v3, int uvx,

@@ -60,12 +60,15 @@ ColliderShape MeshCollider::Shape() const {
   ColliderShape s;
   s.kind = ColliderShape::Mesh;
   s.mesh = sharedMesh;
-  s.mesh_version = sharedMesh ? sharedMesh->version() : 0;
+  s.source = triangleSource;
+  // A source stands for the mesh as it was made; the mesh's own changes are not looked at.
+  s.mesh_version = sharedMesh && !triangleSource ? sharedMesh->version() : 0;
   return s;
 }
 
-void MeshCollider::SetMesh(std::shared_ptr<Mesh> mesh) {
+void MeshCollider::SetMesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<const TriangleSource> source) {
   sharedMesh = std::move(mesh);
+  triangleSource = std::move(source);
   if (PhysicsWorld* w = physicsWorld()) w->SyncOne(this);
 }
 

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/physics/TriangleSource.h"
 #include "platform/render/Mesh.h"
 #include "platform/runtime/Object.h"
 
@@ -32,9 +33,12 @@ struct ColliderShape {
   float radius = 0.5f;  // sphere, capsule
   float height = 2.0f;  // capsule, end to end along local y
   std::shared_ptr<by::Mesh> mesh;
+  // When set, the mesh's triangles as a source makes them on demand: the mesh's buffers
+  // are not read.
+  std::shared_ptr<const TriangleSource> source;
   bool operator==(const ColliderShape& o) const {
     return kind == o.kind && center == o.center && size == o.size && radius == o.radius && height == o.height &&
-           mesh == o.mesh && (!mesh || mesh_version == o.mesh_version);
+           mesh == o.mesh && source == o.source && (!mesh || source || mesh_version == o.mesh_version);
   }
   uint64_t mesh_version = 0;
 };
@@ -104,8 +108,13 @@ class MeshCollider : public ColliderOf<MeshCollider> {
   BY_BEHAVIOUR(MeshCollider)
  public:
   std::shared_ptr<Mesh> sharedMesh;
-  // Replaces the mesh and builds its collision shape now, ready for queries.
-  void SetMesh(std::shared_ptr<Mesh> mesh);
+  // Where set, what the collider meets instead of a structure built from sharedMesh's
+  // buffers: a source that makes exactly the mesh's triangles (a chunk's, from its block
+  // grid), so the mesh's CPU copy is never read and may be dropped once uploaded.
+  std::shared_ptr<const TriangleSource> triangleSource;
+  // Replaces the mesh (and the source: none unless given) and makes its collision shape
+  // now, ready for queries.
+  void SetMesh(std::shared_ptr<Mesh> mesh, std::shared_ptr<const TriangleSource> source = nullptr);
   ColliderShape Shape() const override;
 };
 

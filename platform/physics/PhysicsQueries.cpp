@@ -95,9 +95,9 @@ bool PhysicsWorld::Sweep(const btConvexShape& shape, const btTransform& from, co
     scratch_.setWorldTransform(p.world);
     cb.current = &p;
     // Mesh triangles are met from their visible side only, as rays meet them.
-    if (p.grid) p.grid->SetSweepDirection(FromBt(p.world.getBasis().transpose() * ToBt(delta)));
+    if (p.mesh) p.mesh->SetSweepDirection(FromBt(p.world.getBasis().transpose() * ToBt(delta)));
     btCollisionWorld::objectQuerySingle(&shape, from, to, &scratch_, p.shape.get(), p.world, cb, 0.0f);
-    if (p.grid) p.grid->SetSweepDirection(Vector3(0.0f));
+    if (p.mesh) p.mesh->SetSweepDirection(Vector3(0.0f));
   }
   if (!out.proxy) return false;
   // The normal faces back along the sweep.
@@ -170,7 +170,7 @@ bool PhysicsWorld::SphereOverlaps(const ColliderProxy& p, const Vector3& c, floa
     }
     case FAST_CONCAVE_MESH_PROXYTYPE: {
       bool hit = false;
-      p.grid->ForEachTriangle(l - Vector3(r), l + Vector3(r), [&](int, const Vector3& a, const Vector3& b, const Vector3& cc) {
+      ForEachTriangleOf(*p.mesh, l - Vector3(r), l + Vector3(r), [&](int, const Vector3& a, const Vector3& b, const Vector3& cc) {
         if (hit) return;
         Vector3 q = ClosestOnTriangle(l, a, b, cc);
         if (glm::dot(l - q, l - q) < (r - eps) * (r - eps)) hit = true;
@@ -256,7 +256,7 @@ bool PhysicsWorld::RayOne(const ColliderProxy& p, const Vector3& o, const Vector
     case FAST_CONCAVE_MESH_PROXYTYPE: {
       float t;
       Vector3 ln;
-      if (!p.grid->Raycast(lo, ld, max_t, t, ln, tri)) return false;
+      if (!p.mesh->Raycast(lo, ld, max_t, t, ln, tri)) return false;
       t_out = t;
       n_out = FromBt(basis * ToBt(ln));
       return true;

@@ -16,9 +16,9 @@ bool FixInternalEdge(btManifoldPoint& cp, const btCollisionObjectWrapper* w0, in
   auto fix = [&](const btCollisionObjectWrapper* w, int index, float sign) {
     const btCollisionShape* root = w->getCollisionObject()->getCollisionShape();
     if (!root || root->getShapeType() != FAST_CONCAVE_MESH_PROXYTYPE) return false;
-    auto* grid = static_cast<const TriangleGridShape*>(root);
-    if (index < 0 || index >= grid->triangleCount()) return true;
-    btVector3 n = w->getCollisionObject()->getWorldTransform().getBasis() * ToBt(grid->TriangleNormal(index)) * sign;
+    Vector3 face;
+    if (!static_cast<const MeshShape*>(root)->FaceNormal(index, face)) return true;
+    btVector3 n = w->getCollisionObject()->getWorldTransform().getBasis() * ToBt(face) * sign;
     if (n.dot(cp.m_normalWorldOnB) > 0.5f) cp.m_normalWorldOnB = n;
     return true;
   };
@@ -175,10 +175,23 @@ void PhysicsWorld::RetireShape(ColliderProxy& p) {
   }
   p.shape.reset();
   p.grid = nullptr;
+  p.mesh = nullptr;
 }
 
 void PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape& s, const Vector3& scale) {
-  if (s.kind == ColliderShape::Mesh && s.mesh && s.mesh->triangles.size() >= 3) {
+  if (s.kind == ColliderShape::Mesh && s.source && !s.source->Empty()) {
+    // Nothing to build: the source makes the triangles each query asks for.
+    RetireShape(p);
+    auto shape = std::make_unique<TriangleSourceShape>(s.source);
+    shape->setLocalScaling(ToBt(scale));
+    p.mesh = shape.get();
+    p.shape = std::move(shape);
+    p.built = s;
+    p.built_scale = scale;
+    p.local_offset = Vector3(0.0f);
+    return;
+  }
+  if (s.kind == ColliderShape::Mesh && !s.source && s.mesh && s.mesh->triangles.size() >= 3) {
     if (!p.grid) {
       RetireShape(p);
       std::unique_ptr<TriangleGridShape> grid;
@@ -189,6 +202,7 @@ void PhysicsWorld::BuildShape(ColliderProxy& p, const ColliderShape& s, const Ve
         grid = std::make_unique<TriangleGridShape>();
       }
       p.grid = grid.get();
+      p.mesh = grid.get();
       p.shape = std::move(grid);
     }
     p.grid->Build(std::shared_ptr<const Mesh>(s.mesh));
@@ -236,7 +250,7 @@ void PhysicsWorld::SetStandalone(ColliderProxy& p, bool want) {
     o->setWorldTransform(p.world);
     o->setUserPointer(&p);
     int flags = p.is_controller ? btCollisionObject::CF_KINEMATIC_OBJECT : btCollisionObject::CF_STATIC_OBJECT;
-    if (p.grid) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
+    if (p.mesh) flags |= btCollisionObject::CF_CUSTOM_MATERIAL_CALLBACK;
     o->setCollisionFlags(flags);
     if (p.is_controller) o->setActivationState(DISABLE_DEACTIVATION);
     int group = p.is_controller ? btBroadphaseProxy::KinematicFilter : btBroadphaseProxy::StaticFilter;
@@ -275,7 +289,7 @@ void PhysicsWorld::SyncCollider(ColliderProxy& p) {
     p.parent_seen = t->parent();
   }
   BodyProxy* nb = nullptr;
-  if (active && !c->isTrigger && !p.is_controller && !p.grid && p.attached && p.attached->active &&
+  if (active && !c->isTrigger && !p.is_controller && !p.mesh && p.attached && p.attached->active &&
       !p.attached->driven)
     nb = p.attached;
   if (nb != p.body || (rebuilt && nb)) {

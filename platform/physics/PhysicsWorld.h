@@ -29,7 +29,8 @@ struct ColliderProxy {
   ColliderShape built;                     // the shape as last built
   Vector3 built_scale{0.0f};
   std::unique_ptr<btCollisionShape> shape;  // scaled; null when there is nothing to build
-  TriangleGridShape* grid = nullptr;        // == shape for meshes
+  MeshShape* mesh = nullptr;                // == shape for meshes
+  TriangleGridShape* grid = nullptr;        // == shape for meshes built from their buffers
   Vector3 local_offset{0.0f};               // shape centre in the object's frame, scaled
   btTransform world = btTransform::getIdentity();  // shape pose in the world
   Vector3 aabb_min{0.0f}, aabb_max{0.0f};

@@ -4,16 +4,9 @@
 #include <cmath>
 #include <cstring>
 
-#include <BulletCollision/CollisionShapes/btTriangleCallback.h>
-
 namespace by {
 
-TriangleGridShape::TriangleGridShape() {
-  // Our own concave type: the SDF id that Bullet gives custom concave shapes is treated as
-  // an SDF by its contact code.
-  m_shapeType = FAST_CONCAVE_MESH_PROXYTYPE;
-  m_collisionMargin = 0;
-}
+TriangleGridShape::TriangleGridShape() = default;
 
 namespace {
 // glm's min and max, written on plain floats: the vector forms cost most of a build.
@@ -265,27 +258,7 @@ void TriangleGridShape::CellRange(const Vector3& lo, const Vector3& hi, int out_
 
 void TriangleGridShape::getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const {
   Vector3 a = ScaleUp(min_), b = ScaleUp(max_);
-  Vector3 lo = glm::min(a, b), hi = glm::max(a, b);
-  btVector3 c((lo.x + hi.x) * 0.5f, (lo.y + hi.y) * 0.5f, (lo.z + hi.z) * 0.5f);
-  btVector3 h((hi.x - lo.x) * 0.5f, (hi.y - lo.y) * 0.5f, (hi.z - lo.z) * 0.5f);
-  btMatrix3x3 ab = t.getBasis().absolute();
-  btVector3 wc = t(c);
-  btVector3 we(ab[0].dot(h), ab[1].dot(h), ab[2].dot(h));
-  aabbMin = wc - we;
-  aabbMax = wc + we;
-}
-
-void TriangleGridShape::processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
-                                            const btVector3& aabbMax) const {
-  const Vector3 dir = sweep_dir_;
-  const bool cull = dir != Vector3(0.0f);
-  ForEachTriangle(Vector3(aabbMin.x(), aabbMin.y(), aabbMin.z()), Vector3(aabbMax.x(), aabbMax.y(), aabbMax.z()),
-                  [&](int t, const Vector3& p0, const Vector3& p1, const Vector3& p2) {
-                    if (cull && glm::dot(glm::cross(p1 - p0, p2 - p0), dir) >= 0.0f) return;
-                    btVector3 v[3] = {btVector3(p0.x, p0.y, p0.z), btVector3(p1.x, p1.y, p1.z),
-                                      btVector3(p2.x, p2.y, p2.z)};
-                    callback->processTriangle(v, 0, t);
-                  });
+  PosedBox(t, glm::min(a, b), glm::max(a, b), aabbMin, aabbMax);
 }
 
 void TriangleGridShape::setLocalScaling(const btVector3& scaling) {
@@ -303,24 +276,7 @@ Vector3 TriangleGridShape::TriangleNormal(int tri) const {
 
 bool TriangleGridShape::RayTriangle(int tri, const Vector3& o, const Vector3& d, float max_t, float& t) const {
   Vector3 p0, p1, p2;
-  if (!Corners(tri, p0, p1, p2)) return false;
-  Vector3 e1 = p1 - p0, e2 = p2 - p0;
-  Vector3 pv = glm::cross(d, e2);
-  float det = glm::dot(e1, pv);
-  // det = -(d . n): positive only when the ray meets the visible side.
-  if (det <= 1e-12f) return false;
-  float inv = 1.0f / det;
-  Vector3 tv = o - p0;
-  float u = glm::dot(tv, pv) * inv;
-  const float kEdge = 1e-6f;  // shared edges belong to both neighbours
-  if (u < -kEdge || u > 1.0f + kEdge) return false;
-  Vector3 qv = glm::cross(tv, e1);
-  float v = glm::dot(d, qv) * inv;
-  if (v < -kEdge || u + v > 1.0f + kEdge) return false;
-  float tt = glm::dot(e2, qv) * inv;
-  if (tt < 0.0f || tt > max_t) return false;
-  t = tt;
-  return true;
+  return Corners(tri, p0, p1, p2) && RayMeetsTriangle(o, d, p0, p1, p2, max_t, t);
 }
 
 bool TriangleGridShape::Raycast(const Vector3& origin_s, const Vector3& dir_s, float max_t, float& t_hit,

@@ -1,7 +1,8 @@
-// The collision shape of a static triangle mesh (chunk meshes above all): the mesh's own
-// triangles, bucketed on a uniform grid so that a shape is ready for queries right after a
-// chunk rebuild and every query visits only the cells it overlaps. Built and queried on the
-// main thread by the physics layer; internal to platform/physics (and its benchmark).
+// The collision shape of a static triangle mesh given to a mesh collider without a triangle
+// source: the mesh's own triangles, bucketed on a uniform grid so that a shape is ready for
+// queries soon after the mesh changes and every query visits only the cells it overlaps.
+// Built and queried on the main thread by the physics layer; internal to platform/physics
+// (and its benchmark).
 #pragma once
 
 #include <algorithm>
@@ -9,13 +10,12 @@
 #include <memory>
 #include <vector>
 
-#include <BulletCollision/CollisionShapes/btConcaveShape.h>
-
+#include "platform/physics/MeshShape.h"
 #include "platform/render/Mesh.h"
 
 namespace by {
 
-class TriangleGridShape : public btConcaveShape {
+class TriangleGridShape : public MeshShape {
  public:
   TriangleGridShape();
   explicit TriangleGridShape(const Mesh& mesh) : TriangleGridShape() { Build(mesh); }
@@ -33,10 +33,6 @@ class TriangleGridShape : public btConcaveShape {
   void Release();
 
   void getAabb(const btTransform& t, btVector3& aabbMin, btVector3& aabbMax) const override;
-  // Visits each triangle whose bounds overlap the box (in scaled local space) exactly once.
-  void processAllTriangles(btTriangleCallback* callback, const btVector3& aabbMin,
-                           const btVector3& aabbMax) const override;
-  void calculateLocalInertia(btScalar, btVector3& inertia) const override { inertia.setZero(); }
   void setLocalScaling(const btVector3& scaling) override;
   const btVector3& getLocalScaling() const override { return scaling_; }
   const char* getName() const override { return "TriangleGrid"; }
@@ -45,22 +41,26 @@ class TriangleGridShape : public btConcaveShape {
   // local space; dir need not be unit length (t is then in units of dir). Back faces
   // (where (p1 - p0) x (p2 - p0) points away from the ray's origin side) are not hit.
   bool Raycast(const Vector3& origin, const Vector3& dir, float max_t, float& t_hit,
-               Vector3& normal, int& triangle) const;
+               Vector3& normal, int& triangle) const override;
+  void VisitTriangles(const Vector3& lo, const Vector3& hi, TriangleVisitor& visit) const override {
+    ForEachTriangle(lo, hi, [&](int t, const Vector3& a, const Vector3& b, const Vector3& c) { visit.Triangle(t, a, b, c); });
+  }
+  bool FaceNormal(int tri, Vector3& normal) const override {
+    if (tri < 0 || tri >= triangleCount()) return false;
+    normal = TriangleNormal(tri);
+    return true;
+  }
   // Unit outward normal of a triangle in scaled local space.
   Vector3 TriangleNormal(int triangle) const;
   int triangleCount() const { return static_cast<int>(n_tris_); }
   // Bytes the shape holds itself (any copies of the mesh, and the buckets; not a shared
   // mesh's own buffers).
-  size_t MemoryBytes() const {
+  size_t MemoryBytes() const override {
     return own_verts_.capacity() * sizeof(Vector3) +
            (own_tris_.capacity() + cell_start_.capacity() + cell_tris_.capacity() + keys_.capacity() +
             ranges_.capacity()) *
                sizeof(int32_t);
   }
-  // While set (to a non-zero direction in scaled local space), processAllTriangles skips
-  // triangles that a shape moving that way cannot meet from their visible side: those it
-  // moves along or away from. Sweeps set it around their call; contacts leave it unset.
-  void SetSweepDirection(const Vector3& d) const { sweep_dir_ = d; }
   Vector3 boundsMin() const { return ScaleUp(min_); }
   Vector3 boundsMax() const { return ScaleUp(max_); }
 
@@ -123,7 +123,6 @@ class TriangleGridShape : public btConcaveShape {
   int dims_[3] = {1, 1, 1};
   Vector3 scale_{1.0f};
   btVector3 scaling_{1, 1, 1};
-  mutable Vector3 sweep_dir_{0.0f};
 };
 
 template <class Fn>

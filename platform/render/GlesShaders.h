@@ -5,11 +5,24 @@
 namespace by::gles_shaders {
 
 // ---- the lit scene ---------------------------------------------------------------------
+// Block meshes (u_blocks == 1, vertices as BlockVertex in Mesh.h) give whole-number
+// positions, an offset and normal number (a_code) and tile edge numbers (a_uv); the decode
+// gives exactly the floats a float mesh of the same faces holds.
+#define BY_BLOCK_DECODE \
+  "layout(location = 4) in float a_code;\n" \
+  "uniform int u_blocks;\n" \
+  "uniform vec4 u_tileEdges[64];  // tile edge e at [e / 4][e % 4]\n" \
+  "const vec3 kBlockOffsets[4] = vec3[4](vec3(0.0), vec3(0.0, 0.9, 0.0), vec3(0.5, 0.0, 0.0), vec3(0.0, 0.0, 0.5));\n" \
+  "const vec3 kBlockNormals[6] = vec3[6](vec3(0.0, 0.0, -1.0), vec3(0.0, 0.0, 1.0), vec3(0.0, 1.0, 0.0),\n" \
+  "                                      vec3(0.0, -1.0, 0.0), vec3(1.0, 0.0, 0.0), vec3(-1.0, 0.0, 0.0));\n" \
+  "float TileEdge(float e) { int i = int(e); return u_tileEdges[i >> 2][i & 3]; }\n"
+
 inline const char* kSceneVs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 1) in vec3 a_normal;
 layout(location = 2) in vec2 a_uv;
 layout(location = 3) in vec4 a_color;
+)" BY_BLOCK_DECODE R"(
 uniform mat4 u_model;
 uniform mat3 u_normalMat;
 uniform mat4 u_viewProj;
@@ -21,12 +34,23 @@ out vec2 v_uv;
 out vec4 v_color;
 out vec4 v_shadowPos;
 void main() {
-  vec4 w = u_model * vec4(a_pos, 1.0);
-  vec3 n = normalize(u_normalMat * a_normal);
+  vec3 pos = a_pos;
+  vec3 normal = a_normal;
+  vec2 uv = a_uv;
+  vec4 color = a_color;
+  if (u_blocks == 1) {
+    int code = int(a_code);
+    pos = a_pos + kBlockOffsets[(code >> 3) & 3];
+    normal = kBlockNormals[min(code & 7, 5)];
+    uv = vec2(TileEdge(a_uv.x), TileEdge(a_uv.y));
+    color = vec4(1.0);
+  }
+  vec4 w = u_model * vec4(pos, 1.0);
+  vec3 n = normalize(u_normalMat * normal);
   v_world = w.xyz;
   v_normal = n;
-  v_uv = a_uv;
-  v_color = a_color;
+  v_uv = uv;
+  v_color = color;
   // Looking the shadow up a little off the surface keeps a face from shadowing itself.
   v_shadowPos = u_lightViewProj * vec4(w.xyz + n * u_normalOffset, 1.0);
   gl_Position = u_viewProj * w;
@@ -109,11 +133,18 @@ void main() {
 inline const char* kShadowVs = R"(#version 300 es
 layout(location = 0) in vec3 a_pos;
 layout(location = 2) in vec2 a_uv;
+)" BY_BLOCK_DECODE R"(
 uniform mat4 u_mvp;
 out vec2 v_uv;
 void main() {
-  v_uv = a_uv;
-  gl_Position = u_mvp * vec4(a_pos, 1.0);
+  vec3 pos = a_pos;
+  vec2 uv = a_uv;
+  if (u_blocks == 1) {
+    pos = a_pos + kBlockOffsets[(int(a_code) >> 3) & 3];
+    uv = vec2(TileEdge(a_uv.x), TileEdge(a_uv.y));
+  }
+  v_uv = uv;
+  gl_Position = u_mvp * vec4(pos, 1.0);
 }
 )";
 
@@ -180,5 +211,7 @@ in vec4 v_color;
 out vec4 o_color;
 void main() { o_color = texture(u_tex, v_uv) * v_color; }
 )";
+
+#undef BY_BLOCK_DECODE
 
 }  // namespace by::gles_shaders

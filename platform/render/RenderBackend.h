@@ -59,6 +59,11 @@ struct FrameData {
   float shadowTexelWorld = 0.0f;  // one shadow-map texel in world units
   float shadowDistance = 0.0f;    // shadows fade out toward this distance from the camera
 
+  // The same pixels for less work: each draw uses a program made for its state (texture,
+  // cut, light, shadows) instead of one general program, and a mesh's triangles are kept
+  // by facing so the sides that face away from the camera are not sent. Off only to compare.
+  bool shortcuts = true;
+
   std::vector<DrawItem> opaque;       // opaque, alpha-cut and object materials
   std::vector<DrawItem> translucent;  // far to near
   std::vector<DrawItem> casters;      // shadow casters inside the light's box

@@ -13,7 +13,7 @@ class NullBackend : public RenderBackend {
   void Shutdown() override {}
   void DrawFrame(const FrameData& frame, const UiDrawList& ui, RenderStats& stats) override {
     for (auto* list : {&frame.opaque, &frame.translucent})
-      for (const DrawItem& d : *list) stats.triangles += static_cast<int64_t>((*d.mesh)->DrawTriangles().size() / 3);
+      for (const DrawItem& d : *list) stats.triangles += static_cast<int64_t>((*d.mesh)->drawIndexCount() / 3);
     stats.ui_commands = static_cast<int>(ui.cmds.size());
     // What a GL backend would issue for the view: one draw per mesh and per canvas command.
     stats.draw_calls = static_cast<int>(frame.opaque.size() + frame.translucent.size() + ui.cmds.size());

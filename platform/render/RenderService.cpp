@@ -81,7 +81,7 @@ bool IsDrawable(const MeshRenderer* r, const MeshFilter*& filter) {
   if (!r->enabled || !r->gameObject() || r->gameObject()->isTemplate() || !r->alive()) return false;
   if (!r->gameObject()->activeInHierarchy()) return false;
   filter = r->gameObject()->GetComponent<MeshFilter>();
-  return filter && filter->enabled && filter->mesh && !filter->mesh->DrawTriangles().empty();
+  return filter && filter->enabled && filter->mesh && filter->mesh->drawIndexCount() > 0;
 }
 
 // The light's box: follows the camera but keeps a fixed size and moves in steps of a
@@ -157,6 +157,7 @@ void RenderService::Stop() {
 void RenderService::OnContextLost() {
   backend_->ForgetGpuObjects();
   context_lost_ = true;
+  for (auto hook : context_lost_hooks) hook();
 }
 
 void RenderService::OnContextRestored() { context_lost_ = false; }
@@ -177,6 +178,7 @@ FrameData RenderService::BuildFrame() const {
   }
   if (!cam) return f;  // nothing to look through: only the canvas is drawn
   f.hasCamera = true;
+  f.shortcuts = draw_shortcuts;
   f.view = cam->worldToCameraMatrix();
   f.proj = cam->projectionMatrix();
   f.viewProj = f.proj * f.view;

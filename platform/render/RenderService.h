@@ -34,8 +34,11 @@ class RenderService : public EngineService {
   void Stop() override;
   void Render() override;
 
-  // The GL context was lost: every GL object is forgotten, CPU data stays.
+  // The GL context was lost: every GL object is forgotten, CPU data stays; then every
+  // context_lost_hooks entry runs (owners of meshes that let their CPU data go once
+  // uploaded make them again).
   void OnContextLost();
+  static inline std::vector<void (*)()> context_lost_hooks;
   // A new context is current: GL objects are made again as they are next drawn.
   void OnContextRestored();
 
@@ -52,6 +55,9 @@ class RenderService : public EngineService {
   // Meshes outside the view frustum are not drawn; off only for tests that compare
   // pictures with and without.
   static inline bool frustum_culling = true;
+  // Shortcuts that draw the same pixels for less work (FrameData::shortcuts); off only for
+  // tests and benchmarks that compare with the renderer without them.
+  static inline bool draw_shortcuts = true;
 
  private:
   std::unique_ptr<RenderBackend> backend_;

@@ -12,10 +12,15 @@ wait-for btn_new_world
 tap btn_new_world
 frames 3
 dump normal.json
+# The side switch is "Left-handed" on the settings panel.
+tap btn_running_settings
 tap btn_switch_side
+tap btn_settings_back
 frames 2
 dump mirrored.json
+tap btn_running_settings
 tap btn_switch_side
+tap btn_settings_back
 frames 2
 dump back.json
 quit
@@ -29,7 +34,7 @@ import json, sys
 folder, size = sys.argv[1], sys.argv[2]
 W, H = (int(v) for v in size.split("x"))
 CONTROLS = ["btn_forward", "btn_backward", "btn_left", "btn_right", "btn_jump", "btn_up", "btn_down",
-            "btn_run", "btn_fly", "btn_add", "btn_delete", "btn_rotate", "btn_switch_side"]
+            "btn_run", "btn_fly", "btn_add", "btn_delete", "btn_rotate", "btn_running_settings"]
 
 def rects(name):
     d = json.load(open(f"{folder}/{name}.json"))

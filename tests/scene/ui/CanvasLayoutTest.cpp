@@ -90,6 +90,16 @@ class CanvasLayoutTest : public GameSceneTest {
     Call("Input", "ToogleFlyMode");
     check("pnl_running, mirrored");
     Call("Input", "SwitchSteeringSides");
+    // The largest thumb controls, on both sides, and flying: they grow only into free room.
+    Call("Settings", "SetControlSize", "150");
+    check("pnl_running, controls at 150%");
+    Call("Input", "ToogleFlyMode");
+    check("pnl_running, controls at 150%, flying");
+    Call("Input", "SwitchSteeringSides");
+    check("pnl_running, controls at 150%, flying, mirrored");
+    Call("Input", "ToogleFlyMode");
+    Call("Input", "SwitchSteeringSides");
+    Call("Settings", "SetControlSize", "100");
   }
 };
 
@@ -206,4 +216,61 @@ TEST_F(CanvasLayoutTest, EveryPopUpOfTheAdServiceLaysOutWithoutOverlapsOnEverySc
       DestroyImmediate(popup);
     }
   }
+}
+
+TEST_F(CanvasLayoutTest, TheHelpNotesStandOnScreenApartAndCoverNoControl) {
+  const Screenful screens[] = {
+      {1024, 768, 132}, {1920, 1080, 96}, {2400, 1080, 400}, {3200, 1440, 515}, {2520, 1080, 400}, {1280, 800, 216},
+  };
+  StartEmptyWorld();
+  for (const Screenful& s : screens) {
+    Use(s);
+    for (int state = 0; state < 3; ++state) {
+      SCOPED_TRACE(Describe(s, state == 0 ? "help" : state == 1 ? "help, mirrored" : "help, mirrored, controls at 150%"));
+      Call("Canvas", "SetPanel", "pnl_running");
+      if (state == 1) Call("Input", "SwitchSteeringSides");
+      if (state == 2) Call("Settings", "SetControlSize", "150");
+      // The controls under the help, before it covers them.
+      std::vector<Control> controls = Controls();
+      Call("Help", "Show");
+      std::vector<Control> notes;
+      for (const CanvasElementInfo& e : ListCanvasElements())
+        if (e.active && e.name.rfind("help_", 0) == 0 && e.name.find("_text") == std::string::npos)
+          notes.push_back({e.name, e.rect});
+      EXPECT_EQ(notes.size(), 6u);
+      for (size_t i = 0; i < notes.size(); ++i) {
+        const Rect& r = notes[i].rect;
+        EXPECT_TRUE(r.xMin() >= -0.5f && r.yMin() >= -0.5f && r.xMax() <= s.w + 0.5f && r.yMax() <= s.h + 0.5f)
+            << notes[i].name << " leaves the screen";
+        for (size_t j = i + 1; j < notes.size(); ++j)
+          EXPECT_FALSE(Overlap(r, notes[j].rect)) << notes[i].name << " overlaps " << notes[j].name;
+        for (const Control& c : controls)
+          EXPECT_FALSE(Overlap(r, c.rect)) << notes[i].name << " covers " << c.name;
+      }
+      Call("Help", "Dismiss");
+    }
+    Call("Input", "SwitchSteeringSides");
+    Call("Settings", "SetControlSize", "100");
+  }
+}
+
+// A phone far denser than the reference fit: the canvas is at its shortest (560 units), and
+// the running panel's top row must still be the top row: a tap on Menu goes to the title.
+TEST_F(CanvasLayoutTest, OnTheShortestCanvasTheTopRowIsCoveredByNothing) {
+  Use({2400, 1080, 600});
+  StartEmptyWorld();
+  Call("Canvas", "SetPanel", "pnl_running");
+  std::vector<Control> cs = Controls();
+  for (const char* top : {"btn_back", "btn_save", "btn_running_settings", "btn_inventory", "btn_add", "btn_delete",
+                          "btn_rotate"}) {
+    const auto it = std::find_if(cs.begin(), cs.end(), [&](const Control& c) { return c.name == top; });
+    ASSERT_NE(it, cs.end()) << top;
+    for (const Control& c : cs) {
+      if (c.name != top) {
+        EXPECT_FALSE(Overlap(it->rect, c.rect)) << top << " overlaps " << c.name;
+      }
+    }
+  }
+  Tap("btn_back");
+  EXPECT_EQ(ui->curr_pnl, "pnl_title");
 }

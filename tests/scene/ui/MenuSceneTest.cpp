@@ -133,15 +133,17 @@ TEST_F(MenuSceneTest, ResetSettingsAsksFirstThenClearsOnlySettingsAndSaysSo) {
   for (const char* k : {"shopping", "level2x", "shop"}) PlayerPrefs::SetInt(k, 1);
   ASSERT_TRUE(PlayerPrefs::Save());
 
+  // The reset lives on the settings panel, and the dialog goes back there.
+  Tap("btn_settings");
   Tap("btn_reset_prefs");
   EXPECT_EQ(ui->curr_pnl, "pnl_reset") << "nothing goes before the player confirms";
   Tap("btn_reset_no");
-  EXPECT_EQ(ui->curr_pnl, "pnl_title");
+  EXPECT_EQ(ui->curr_pnl, "pnl_settings");
   EXPECT_TRUE(PlayerPrefs::HasKey("shadows"));
 
   Tap("btn_reset_prefs");
   Tap("btn_reset_yes");
-  EXPECT_EQ(ui->curr_pnl, "pnl_title");
+  EXPECT_EQ(ui->curr_pnl, "pnl_settings");
   std::vector<std::string> want = kept;
   std::sort(want.begin(), want.end());
   EXPECT_EQ(PlayerPrefs::Keys(), want);

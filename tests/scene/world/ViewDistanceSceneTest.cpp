@@ -20,7 +20,8 @@ class ViewDistanceSceneTest : public GameSceneTest {
  protected:
   Options* options() { return FindObjectOfType<Options>(); }
   std::string Caption() {
-    GameObject* b = RT().Find("btn_view_distance");
+    // On the settings panel, hidden until the player opens it.
+    GameObject* b = options() ? options()->button_view_distance.get() : nullptr;
     Text* t = b ? b->GetComponentInChildren<Text>(true) : nullptr;
     return t ? t->text : "";
   }

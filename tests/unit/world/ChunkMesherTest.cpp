@@ -64,7 +64,7 @@ class ChunkMesherTest : public WorldTest {
     Chunk* c = EmptyChunk();
     c->SetBlocks(1, 50, 1, id);
     c->RebuildMesh();
-    return c->main_mesh->vertices.size();
+    return c->main_mesh->Unpacked().vertices.size();
   }
 };
 
@@ -95,8 +95,8 @@ TEST_F(ChunkMesherTest, OpaqueCubesDrawOnlyFacesTowardSeeThroughCells) {
     Chunk* c = EmptyChunk();
     for (auto& cell : cs.cells) c->SetBlocks(cell.x, cell.y, cell.z, cell.id);
     c->RebuildMesh();
-    EXPECT_EQ(c->main_mesh->vertices.size(), cs.stone_quads * 4);
-    EXPECT_EQ(c->main_mesh->triangles.size(), cs.stone_quads * 6);
+    EXPECT_EQ(c->main_mesh->Unpacked().vertices.size(), cs.stone_quads * 4);
+    EXPECT_EQ(c->main_mesh->Unpacked().triangles.size(), cs.stone_quads * 6);
   }
 }
 
@@ -118,7 +118,7 @@ TEST_F(ChunkMesherTest, NeighbourKindDecidesWhetherTheFaceBetweenIsDrawn) {
     // An opaque neighbour hides its own face toward the stone as well.
     bool neighbour_opaque = cs.neighbour == STONE || cs.neighbour == DIRT || cs.neighbour == TILE23;
     size_t want = (cs.face_kept ? 24 : 20) + alone - (neighbour_opaque ? 4 : 0);
-    EXPECT_EQ(c->main_mesh->vertices.size(), want);
+    EXPECT_EQ(c->main_mesh->Unpacked().vertices.size(), want);
   }
 }
 
@@ -128,7 +128,7 @@ TEST_F(ChunkMesherTest, TransparentCubesDrawAllSixFacesWhateverTheirNeighbours) 
   c->SetBlocks(2, 50, 1, WINDOW);
   c->SetBlocksRot(2, 50, 1, 3);  // no effect on a transparent cube
   c->RebuildMesh();
-  const Mesh& m = *c->main_mesh;
+  const Mesh& m = c->main_mesh->Unpacked();
   ASSERT_EQ(m.vertices.size(), 48u);
   for (size_t q = 0; q < 12; ++q) EXPECT_EQ(TileOf(m, q), (Tile{q < 6 ? 10 : 13, 0})) << q;
 }
@@ -151,8 +151,8 @@ TEST_F(ChunkMesherTest, RotationCodesTurnTheSideTilesOfOpaqueCubes) {
     c->SetBlocksRot(1, 50, 1, cs.rot);
     c->RebuildMesh();
     for (int k = 0; k < 6; ++k) {
-      size_t q = QuadWithNormal(*c->main_mesh, normals[k]);
-      EXPECT_EQ(TileOf(*c->main_mesh, q), (Tile{cs.pairs[k], 10 + cs.pairs[k]}))
+      size_t q = QuadWithNormal(c->main_mesh->Unpacked(), normals[k]);
+      EXPECT_EQ(TileOf(c->main_mesh->Unpacked(), q), (Tile{cs.pairs[k], 10 + cs.pairs[k]}))
           << "rot " << cs.rot << " face " << k;
     }
   }
@@ -176,7 +176,7 @@ TEST_F(ChunkMesherTest, QuadsCarryInsetTileCoordinatesAndFaceOutward) {
   Chunk* c = EmptyChunk();
   c->SetBlocks(1, 50, 1, TILE23);
   c->RebuildMesh();
-  const Mesh& m = *c->main_mesh;
+  const Mesh& m = c->main_mesh->Unpacked();
   const Vector3 centre(1.5f, 50.5f, 1.5f);
   for (size_t q = 0; q < 6; ++q) {
     Vector3 n = NormalOf(m, q);
@@ -207,7 +207,7 @@ TEST_F(ChunkMesherTest, WaterGetsOneSurfaceSeenFromAboveAndBelow) {
     for (int y : cs.water_ys) c->SetBlocks(2, y, 3, WATER);
     if (cs.solid_above >= 0) c->SetBlocks(2, cs.solid_above, 3, STONE);
     c->RebuildMesh();
-    const Mesh& w = *c->water_mesh;
+    const Mesh& w = c->water_mesh->Unpacked();
     ASSERT_EQ(w.vertices.size(), cs.surfaces.size() * 8);
     for (size_t s = 0; s < cs.surfaces.size(); ++s) {
       for (int i = 0; i < 8; ++i) EXPECT_FLOAT_EQ(w.vertices[s * 8 + i].y, cs.surfaces[s]);
@@ -216,7 +216,7 @@ TEST_F(ChunkMesherTest, WaterGetsOneSurfaceSeenFromAboveAndBelow) {
       EXPECT_EQ(TileOf(w, s * 2), (Tile{6, 1}));  // the water's top tile
     }
     // Water adds nothing to the main mesh and has no collision of its own.
-    EXPECT_EQ(c->main_mesh->vertices.size(), cs.solid_above >= 0 ? 24u : 0u);
+    EXPECT_EQ(c->main_mesh->Unpacked().vertices.size(), cs.solid_above >= 0 ? 24u : 0u);
   }
 }
 
@@ -226,7 +226,7 @@ TEST_F(ChunkMesherTest, PlantsAreTwoCrossedDoubleSidedPlanes) {
     c->SetBlocks(1, 30, 2, PLANT_1);
     c->SetBlocksRot(1, 30, 2, rot);
     c->RebuildMesh();
-    const Mesh& p = *c->plant_mesh;
+    const Mesh& p = c->plant_mesh->Unpacked();
     ASSERT_EQ(p.vertices.size(), 16u);
     const Tile tiles[4] = {{1, 2}, {2, 2}, {5, 2}, {6, 2}};  // pairs 1, 2, 5, 6
     const Vector3 normals[4] = {{0, 0, -1}, {0, 0, 1}, {1, 0, 0}, {-1, 0, 0}};
@@ -236,7 +236,7 @@ TEST_F(ChunkMesherTest, PlantsAreTwoCrossedDoubleSidedPlanes) {
     }
     EXPECT_EQ(p.bounds.min, Vector3(1, 30, 2));
     EXPECT_EQ(p.bounds.max, Vector3(2, 31, 3));
-    EXPECT_TRUE(c->main_mesh->vertices.empty());
+    EXPECT_TRUE(c->main_mesh->Unpacked().vertices.empty());
   }
   EXPECT_EQ(EmptyChunk()->plant_blocks, (std::vector<uint8_t>{PLANT_1, PLANT_2, PLANT_3, PLANT_4}));
 }
@@ -246,15 +246,15 @@ TEST_F(ChunkMesherTest, RemovingTheLastPlantOrWaterLeavesEmptyMeshes) {
   c->SetBlocks(1, 30, 2, PLANT_2);
   c->SetBlocks(0, 30, 0, WATER);
   c->RebuildMesh();
-  ASSERT_FALSE(c->plant_mesh->vertices.empty());
-  ASSERT_FALSE(c->water_mesh->vertices.empty());
+  ASSERT_FALSE(c->plant_mesh->Unpacked().vertices.empty());
+  ASSERT_FALSE(c->water_mesh->Unpacked().vertices.empty());
   c->SetBlocks(1, 30, 2, 0);
   c->SetBlocks(0, 30, 0, 0);
   c->RebuildMesh();
   ASSERT_NE(c->plant_mesh, nullptr);
   ASSERT_NE(c->water_mesh, nullptr);
-  EXPECT_TRUE(c->plant_mesh->vertices.empty());
-  EXPECT_TRUE(c->water_mesh->triangles.empty());
+  EXPECT_TRUE(c->plant_mesh->Unpacked().vertices.empty());
+  EXPECT_TRUE(c->water_mesh->Unpacked().triangles.empty());
 }
 
 TEST_F(ChunkMesherTest, ModelBlocksAreTurnedAboutTheCellCentreAndBoxed) {
@@ -271,7 +271,7 @@ TEST_F(ChunkMesherTest, ModelBlocksAreTurnedAboutTheCellCentreAndBoxed) {
     c->SetBlocks(2, 10, 1, CHAIR);
     c->SetBlocksRot(2, 10, 1, cs.rot);
     c->RebuildMesh();
-    const Mesh& m = *c->main_mesh;
+    const Mesh& m = c->main_mesh->Unpacked();
     ASSERT_EQ(m.vertices.size(), 24u + 3 + 24);
     Vector3 got = m.vertices[24] - Vector3(2, 10, 1);
     EXPECT_LT(glm::length(got - cs.first), 1e-5f) << "rot " << cs.rot;
@@ -295,10 +295,10 @@ TEST_F(ChunkMesherTest, ModelBlocksAreTurnedAboutTheCellCentreAndBoxed) {
   Chunk* c = EmptyChunk();
   c->SetBlocks(1, 5, 1, CHAIR);
   c->RebuildMesh();
-  EXPECT_LT(glm::length(c->main_mesh->vertices[0] - Vector3(1.5f, 5.9f, 1.5f)), 1e-5f);
+  EXPECT_LT(glm::length(c->main_mesh->Unpacked().vertices[0] - Vector3(1.5f, 5.9f, 1.5f)), 1e-5f);
   chair = ModelOf({{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
   c->RebuildMesh();
-  EXPECT_EQ(c->main_mesh->vertices.size(), 6u + 24);
+  EXPECT_EQ(c->main_mesh->Unpacked().vertices.size(), 6u + 24);
   SingleBlocks::instance = nullptr;  // no meshes: the box alone, no crash
   EXPECT_EQ(MainQuadVertices(CHAIR), 24u);
 }
@@ -418,9 +418,9 @@ TEST_F(ChunkMesherTest, MatchesThePlainCellByCellBuild) {
     c->RebuildMesh();
     Lists want[3];
     PlainBuild(*c, SingleBlocks::instance->meshes, want);
-    ExpectSame(*c->main_mesh, want[0], "main");
-    ExpectSame(*c->water_mesh, want[1], "water");
-    ExpectSame(*c->plant_mesh, want[2], "plants");
+    ExpectSame(c->main_mesh->Unpacked(), want[0], "main");
+    ExpectSame(c->water_mesh->Unpacked(), want[1], "water");
+    ExpectSame(c->plant_mesh->Unpacked(), want[2], "plants");
   }
   // A real terrain chunk at full size, with hills, water and trees.
   core->chunk_x_size = core->chunk_z_size = 25;
@@ -432,9 +432,9 @@ TEST_F(ChunkMesherTest, MatchesThePlainCellByCellBuild) {
   Chunk* t = MakeChunk(-25, 50);
   Lists want[3];
   PlainBuild(*t, SingleBlocks::instance->meshes, want);
-  ExpectSame(*t->main_mesh, want[0], "terrain main");
-  ExpectSame(*t->water_mesh, want[1], "terrain water");
-  ExpectSame(*t->plant_mesh, want[2], "terrain plants");
+  ExpectSame(t->main_mesh->Unpacked(), want[0], "terrain main");
+  ExpectSame(t->water_mesh->Unpacked(), want[1], "terrain water");
+  ExpectSame(t->plant_mesh->Unpacked(), want[2], "terrain plants");
   EXPECT_FALSE(want[1].v.empty());
 }
 
@@ -469,5 +469,47 @@ TEST_F(ChunkMesherTest, WallsAndStacksMatchThePlainBuildWhereverTheirRunsBreak) 
   c->RebuildMesh();
   Lists want[3];
   PlainBuild(*c, SingleBlocks::instance->meshes, want);
-  ExpectSame(*c->main_mesh, want[0], "main");
+  ExpectSame(c->main_mesh->Unpacked(), want[0], "main");
+}
+
+TEST_F(ChunkMesherTest, BlockMeshesWhereTheFormatFitsFloatMeshesElseAndTheSameFacesEitherWay) {
+  // Block vertices name whole-number positions below 256 and tiles 0-127; a model block's
+  // free-form triangles need floats.
+  const std::vector<TileRow> rows = GameCore::uvtables;
+  struct {
+    const char* what;
+    int size_x;
+    int stone_tile;
+    bool chair;
+    bool main_blocks, others_blocks;
+  } cases[] = {
+      {"plain blocks", 8, 1, false, true, true},
+      {"a model block", 8, 1, true, false, true},
+      {"a tile past 127", 8, 130, false, false, false},
+      {"a chunk 255 cells wide", 255, 1, false, false, false},
+  };
+  for (const auto& cs : cases) {
+    SCOPED_TRACE(cs.what);
+    GameCore::uvtables = rows;
+    GameCore::uvtables[STONE][0] = cs.stone_tile;
+    core->chunk_x_size = cs.size_x;
+    core->chunk_z_size = 8;
+    Chunk* c = EmptyChunk();
+    ASSERT_EQ(c->SizeX(), cs.size_x);
+    c->SetBlocks(1, 50, 1, STONE);
+    c->SetBlocks(cs.size_x - 1, 50, 2, STONE);
+    c->SetBlocks(3, 50, 3, WATER);
+    c->SetBlocks(4, 50, 4, PLANT_1);
+    if (cs.chair) c->SetBlocks(5, 50, 5, CHAIR);
+    c->RebuildMesh();
+    EXPECT_EQ(c->main_mesh->blocks, cs.main_blocks);
+    EXPECT_EQ(c->water_mesh->blocks, cs.others_blocks);
+    EXPECT_EQ(c->plant_mesh->blocks, cs.others_blocks);
+    Lists want[3];
+    PlainBuild(*c, SingleBlocks::instance->meshes, want);
+    ExpectSame(c->main_mesh->Unpacked(), want[0], "main");
+    ExpectSame(c->water_mesh->Unpacked(), want[1], "water");
+    ExpectSame(c->plant_mesh->Unpacked(), want[2], "plants");
+  }
+  GameCore::uvtables = rows;
 }

@@ -326,7 +326,7 @@ TEST_F(ChunkTest, TemplateCopiesStartOnTheirFirstFrameAndHandTheirMeshesToTheHoo
   RT().Frame(0.0f);
   EXPECT_EQ(built, (std::vector<std::string>{"-25 50"}));
   Chunk* c = copy->GetComponent<Chunk>();
-  EXPECT_FALSE(c->main_mesh->vertices.empty());
+  EXPECT_GT(c->main_mesh->vertexCount(), 0u);
   c->RebuildMesh();
   EXPECT_EQ(built.size(), 2u);
   Chunk::on_meshes_built = nullptr;
@@ -356,6 +356,7 @@ TEST_F(ChunkTest, BuildsShowTheirMeshesAndTheMainMeshIsWhatRaysHit) {
   RT().Frame(0.0f);
   Chunk* c = go->GetComponent<Chunk>();
   EXPECT_EQ(go->GetComponent<MeshFilter>()->mesh, c->main_mesh);
+  EXPECT_TRUE(c->main_mesh->blocks);
   EXPECT_EQ(go->GetComponent<MeshCollider>()->sharedMesh, c->main_mesh);
   EXPECT_EQ(c->water->GetComponent<MeshFilter>()->mesh, c->water_mesh);
   EXPECT_EQ(c->other_transparent->GetComponent<MeshFilter>()->mesh, c->plant_mesh);

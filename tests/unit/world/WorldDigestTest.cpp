@@ -58,7 +58,8 @@ TEST_F(WorldDigestTest, ASeedGrowsTheSameCellsAndMeshesOnEveryProcessor) {
       d.AddAll(m.normals);
       return d.h;
     };
-    const uint64_t got[4] = {cells.h, mesh(*c->main_mesh), mesh(*c->water_mesh), mesh(*c->plant_mesh)};
+    const uint64_t got[4] = {cells.h, mesh(c->main_mesh->Unpacked()), mesh(c->water_mesh->Unpacked()),
+                             mesh(c->plant_mesh->Unpacked())};
     const uint64_t want[4] = {e.cells, e.main, e.water, e.plants};
     // When the world's rules change on purpose, the line printed here (from the x86 build)
     // is the new table entry.

@@ -2,6 +2,7 @@
 // wound so that (p1 - p0) x (p2 - p0) points out of the block, as the chunk mesher does.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -49,6 +50,30 @@ inline std::shared_ptr<Mesh> BuildTerrainChunkMesh(int seed = 0) {
     return 40 + static_cast<int>(std::lround(5.0 * std::sin(s) + 4.0 * std::cos(t) + 2.0 * std::sin(s + t)));
   };
   return BuildBlockMesh([&](int x, int y, int z) { return y < height(x, z); }, {0, 0, 0}, {25, 100, 25});
+}
+
+// Closest front-face hit by scanning every triangle (and the unit normal of the face hit).
+inline bool ScanRay(const Mesh& m, Vector3 scale, Vector3 o, Vector3 d, float max_t, float& best,
+                    Vector3* normal = nullptr) {
+  best = INFINITY;
+  for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
+    Vector3 p0 = m.vertices[static_cast<size_t>(m.triangles[i])] * scale;
+    Vector3 p1 = m.vertices[static_cast<size_t>(m.triangles[i + 1])] * scale;
+    Vector3 p2 = m.vertices[static_cast<size_t>(m.triangles[i + 2])] * scale;
+    Vector3 n = glm::cross(p1 - p0, p2 - p0);
+    float dn = glm::dot(d, n);
+    if (dn >= 0) continue;  // back face or parallel
+    float t = glm::dot(p0 - o, n) / dn;
+    if (t < 0 || t > max_t) continue;
+    Vector3 p = o + d * t;
+    // Inside test by the three edge normals (a small margin on the edges).
+    Vector3 c0 = glm::cross(p1 - p0, p - p0), c1 = glm::cross(p2 - p1, p - p1), c2 = glm::cross(p0 - p2, p - p2);
+    float tol = -1e-5f * glm::dot(n, n);
+    if (glm::dot(c0, n) < tol || glm::dot(c1, n) < tol || glm::dot(c2, n) < tol) continue;
+    if (t < best && normal) *normal = glm::normalize(n);
+    best = std::min(best, t);
+  }
+  return best < INFINITY;
 }
 
 }  // namespace by::test

@@ -29,28 +29,6 @@ std::shared_ptr<Mesh> TriangleSoup(std::mt19937& rng, int n) {
   return m;
 }
 
-// Closest front-face hit by scanning every triangle.
-bool ScanRay(const Mesh& m, Vector3 scale, Vector3 o, Vector3 d, float max_t, float& best) {
-  best = INFINITY;
-  for (size_t i = 0; i + 2 < m.triangles.size(); i += 3) {
-    Vector3 p0 = m.vertices[static_cast<size_t>(m.triangles[i])] * scale;
-    Vector3 p1 = m.vertices[static_cast<size_t>(m.triangles[i + 1])] * scale;
-    Vector3 p2 = m.vertices[static_cast<size_t>(m.triangles[i + 2])] * scale;
-    Vector3 n = glm::cross(p1 - p0, p2 - p0);
-    float dn = glm::dot(d, n);
-    if (dn >= 0) continue;  // back face or parallel
-    float t = glm::dot(p0 - o, n) / dn;
-    if (t < 0 || t > max_t) continue;
-    Vector3 p = o + d * t;
-    // Inside test by the three edge normals (a small margin on the edges).
-    Vector3 c0 = glm::cross(p1 - p0, p - p0), c1 = glm::cross(p2 - p1, p - p1), c2 = glm::cross(p0 - p2, p - p2);
-    float tol = -1e-5f * glm::dot(n, n);
-    if (glm::dot(c0, n) < tol || glm::dot(c1, n) < tol || glm::dot(c2, n) < tol) continue;
-    best = std::min(best, t);
-  }
-  return best < INFINITY;
-}
-
 struct MeshCase {
   const char* name;
   std::shared_ptr<Mesh> mesh;
@@ -127,7 +105,7 @@ TEST(TriangleGridShapeTest, RaysFindTheSameClosestFrontFaceAsAScan) {
         float expect = 0, got = 0;
         Vector3 n;
         int tri = -1;
-        bool want = ScanRay(*c.mesh, c.scale, o, d, max_t, expect);
+        bool want = test::ScanRay(*c.mesh, c.scale, o, d, max_t, expect);
         bool have = shape.Raycast(o, d, max_t, got, n, tri);
         ASSERT_EQ(have, want) << "ray " << q;
         if (!want) continue;

@@ -400,6 +400,46 @@ TEST_P(RenderGles3Test, ObjectsShowVertexColoursAndNoGlErrors) {
   for (const std::string& line : Log::Lines()) EXPECT_EQ(line.find("GL error"), std::string::npos) << line;
 }
 
+// The renderer's shortcuts (programs made for each draw's state, faces sent by facing) draw
+// the same pixels as without them, from every side of the boxes, from inside one's slab and
+// from exactly on a face's plane, with and without shadows, in and out of water; also for a
+// box whose bounds were never worked out.
+TEST_P(RenderGles3Test, ShortcutsDrawTheSamePixels) {
+  auto stale = Box({3, 0, -4}, {5, 1.5f, -2});
+  stale->bounds = {};  // the facing of its faces must come from the faces themselves
+  Add("Stale", stale, MakeMaterial(MaterialKind::Object, nullptr, {0.2f, 0.6f, 0.9f, 1}));
+  Transform& cam = camera_->gameObject()->transform;
+  struct Pose {
+    const char* what;
+    Vector3 at;
+  } poses[] = {{"front, above", {0, 4, -10}}, {"behind", {1, 3, 9}},      {"left", {-9, 2.5f, 0.5f}},
+               {"right", {9, 1, -0.5f}},      {"below", {0.5f, -3, -6}}, {"in the cube's x slab", {0.3f, 6, -7}},
+               {"on the -z face's plane", {0.5f, 1, -1}}};
+  camera_->medium.color = {0.1f, 0.3f, 0.4f, 1};
+  camera_->medium.tint = {0.5f, 0.8f, 0.9f, 1};
+  camera_->medium.fogStart = 2;
+  camera_->medium.fogEnd = 14;
+  for (int run = 0; run < 3; ++run) {
+    light_->shadows = run == 1 ? LightShadows::Hard : LightShadows::None;
+    camera_->medium.inside = run == 2;
+    for (const Pose& p : poses) {
+      SCOPED_TRACE(std::string(p.what) + (run == 0 ? ", no shadows" : run == 1 ? ", shadows" : ", in water"));
+      cam.SetPosition(p.at);
+      cam.SetRotation(LookRotation(Vector3(0.5f, 0.8f, -0.5f) - p.at));
+      RenderService::draw_shortcuts = true;
+      Draw();
+      const std::vector<uint8_t> fast = pixels_;
+      RenderService::draw_shortcuts = false;
+      Draw();
+      RenderService::draw_shortcuts = true;
+      ASSERT_EQ(fast.size(), pixels_.size());
+      size_t differ = 0;
+      for (size_t i = 0; i < fast.size(); ++i) differ += fast[i] != pixels_[i];
+      EXPECT_EQ(differ, 0u) << "bytes that differ";
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Contexts, RenderGles3Test, ::testing::Values(true, false),
                          [](const ::testing::TestParamInfo<bool>& i) { return i.param ? "Offscreen" : "Windowed"; });
 
