@@ -13,6 +13,8 @@ screenshot splash.png
 wait-for btn_new_world
 screenshot game.png
 tap btn_new_world
+# the chunk under the start corner first: how many chunks a frame makes follows the machine
+wait-for "0 0"
 frames 5
 dump state.json
 quit
