@@ -681,18 +681,15 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
       const uint8_t* hc = col + 64 * half;
       uint64_t rest = starts[half] & ~uint64_t(1);  // the half's cell 0 starts a run too
       uint64_t o = 0, s_ = 0, fl = 0;
-      // Runs partition the half: run = (cells below the next start) ^ (cells below this
-      // one); past the last start that reads as every cell up, cut to the half at the end.
-      uint64_t below = 0;
-      for (int a = 0;;) {
-        const uint64_t next = rest & (0 - rest);
-        const uint64_t below_next = next - 1;  // all ones past the last start
-        const uint64_t run = below_next ^ below;
+      for (int a = 0; a < n;) {
+        const int b = rest ? __builtin_ctzll(rest) : n;
+        rest &= rest - 1;
         const uint8_t id = hc[a];
         const uint8_t f = flags[id];
-        o |= run & (0 - static_cast<uint64_t>(f & F_OPAQUE));
-        s_ |= run & (0 - static_cast<uint64_t>((f >> 1) & 1));
-        fl |= run & (0 - static_cast<uint64_t>(id != 0));
+        const uint64_t run = (~uint64_t(0) << a) & (~uint64_t(0) >> (64 - b));
+        o |= run & -static_cast<uint64_t>(f & F_OPAQUE);
+        s_ |= run & -static_cast<uint64_t>((f >> 1) & 1);
+        fl |= run & -static_cast<uint64_t>(id != 0);
         rare_seen |= f;
         if (__builtin_expect((f & F_RARE) != 0, 0)) {
           trans[half] |= run & -static_cast<uint64_t>((f & F_TRANS) != 0);
@@ -700,19 +697,14 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
           water[half] |= run & -static_cast<uint64_t>((f & F_WATER) != 0);
           plant[half] |= run & -static_cast<uint64_t>((f & F_PLANT) != 0);
         }
-        if (!rest) break;
-        a = __builtin_ctzll(rest);
-        rest &= rest - 1;
-        below = below_next;
+        a = b;
       }
-      const uint64_t cut = n >= 64 ? ~uint64_t(0) : (uint64_t(1) << n) - 1;
-      trans[half] &= cut, model[half] &= cut, water[half] &= cut, plant[half] &= cut;
-      op[half] = o & cut, see[half] = s_ & cut, filled[half] = fl & cut;
+      op[half] = o, see[half] = s_, filled[half] = fl;
     }
     const Bits fill = wide::Join(filled[1], filled[0]);
+    const int top = fill ? HighestBit(fill) + 1 : 0;  // cells [top, sy) are empty
     ColumnMasks& m = cols[c];
     m.opaque = wide::Join(op[1], op[0]);
-    const int top = fill ? HighestBit(fill) + 1 : 0;  // cells [top, sy) are empty
     m.see = wide::Join(see[1], see[0]) | (all & ~wide::LowBits<Bits>(top));
     m.starts = wide::Join(starts[1] | rot_starts[1], starts[0] | rot_starts[0]);
     m.trans = wide::Join(trans[1], trans[0]);
