@@ -672,7 +672,7 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
     uint64_t starts[2], rot_starts[2] = {0, 0};
     wide::RunStarts(col, sy, starts);
     if (rot) wide::RunStarts(rot, sy, rot_starts);
-    uint64_t op[2] = {0, 0}, see[2] = {0, 0}, filled[2] = {0, 0};
+    uint64_t op[2] = {0, 0}, see[2] = {0, 0};
     uint64_t trans[2] = {0, 0}, model[2] = {0, 0}, water[2] = {0, 0}, plant[2] = {0, 0};
     uint8_t rare_seen = 0;
     for (int half = 0; half < 2; ++half) {
@@ -680,7 +680,7 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
       if (n <= 0) break;
       const uint8_t* hc = col + 64 * half;
       uint64_t rest = starts[half] & ~uint64_t(1);  // the half's cell 0 starts a run too
-      uint64_t o = 0, s_ = 0, fl = 0;
+      uint64_t o = 0, s_ = 0;
       for (int a = 0; a < n;) {
         const int b = rest ? __builtin_ctzll(rest) : n;
         rest &= rest - 1;
@@ -689,7 +689,6 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
         const uint64_t run = (~uint64_t(0) << a) & (~uint64_t(0) >> (64 - b));
         o |= run & -static_cast<uint64_t>(f & F_OPAQUE);
         s_ |= run & -static_cast<uint64_t>((f >> 1) & 1);
-        fl |= run & -static_cast<uint64_t>(id != 0);
         rare_seen |= f;
         if (__builtin_expect((f & F_RARE) != 0, 0)) {
           trans[half] |= run & -static_cast<uint64_t>((f & F_TRANS) != 0);
@@ -699,10 +698,11 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
         }
         a = b;
       }
-      op[half] = o, see[half] = s_, filled[half] = fl;
+      op[half] = o, see[half] = s_;
     }
-    const Bits fill = wide::Join(filled[1], filled[0]);
-    const int top = fill ? HighestBit(fill) + 1 : 0;  // cells [top, sy) are empty
+    // Cells [top, sy) are empty: the top run when its id is 0 (it starts at the highest
+    // id change), else none.
+    const int top = col[sy - 1] == 0 ? HighestBit(wide::Join(starts[1], starts[0])) : sy;
     ColumnMasks& m = cols[c];
     m.opaque = wide::Join(op[1], op[0]);
     m.see = wide::Join(see[1], see[0]) | (all & ~wide::LowBits<Bits>(top));
