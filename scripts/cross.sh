@@ -79,7 +79,7 @@ for a in "${arches[@]}"; do
   # the portable paths) shows at any level, the -O3 faults show in the x86 release leg, and
   # the build takes 40 % less time. The benchmark is built as players get it, in its own folder.
   cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Release -DCMAKE_C_FLAGS_RELEASE="-O1 -DNDEBUG" \
-    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DBY_BUILD_BENCH=OFF -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
+    -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" -DBY_BUILD_BENCH=OFF -DBY_UNITY_BUILD=ON -DCMAKE_TOOLCHAIN_FILE="$toolchain" >/dev/null
   targets=(--target engine_tests blockyard_tests)
   [ $e2e = 1 ] && targets+=(blockyard)
   if ! cmake --build "$dir" -j"$jobs" "${targets[@]}"; then

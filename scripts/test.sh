@@ -18,7 +18,7 @@ run() {  # run NAME BUILD-DIR CMAKE-ARGS...
   local name="$1" dir="$2"
   shift 2
   echo "== $name"
-  cmake -S . -B "$dir" -G Ninja -DBY_BUILD_BENCH=OFF "$@" >/dev/null
+  cmake -S . -B "$dir" -G Ninja -DBY_BUILD_BENCH=OFF -DBY_UNITY_BUILD=ON "$@" >/dev/null
   cmake --build "$dir" -j"$jobs"
   ctest --test-dir "$dir" -j"$jobs" --output-on-failure --timeout 300 || status=1
 }
