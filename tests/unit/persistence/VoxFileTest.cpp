@@ -101,7 +101,10 @@ TEST(VoxFileTest, EveryRefusedFileSaysWhy) {
   const std::string one_model = Fixture("v150_pack.vox");
   // The turn byte 15 names column 3 for row 0: no turn of the axes.
   std::string bad_turn = Fixture("turned.vox");
-  bad_turn.replace(bad_turn.find("33"), 2, "15");
+  const size_t turn_at = bad_turn.find("33");
+  ASSERT_NE(turn_at, std::string::npos);
+  bad_turn[turn_at] = '1';  // in place: GCC 12 at -O3 takes replace() for an overflow
+  bad_turn[turn_at + 1] = '5';
   const struct {
     const char* what;
     std::string bytes;
