@@ -58,23 +58,6 @@ std::shared_ptr<const ChunkCollision::Model> ModelFor(const std::shared_ptr<Mesh
   return model;
 }
 
-// Whether the ray meets the box within [0, max_t].
-bool RayMeetsBox(const Vector3& o, const Vector3& d, float max_t, const Vector3& lo, const Vector3& hi) {
-  float t0 = 0.0f, t1 = max_t;
-  for (int k = 0; k < 3; ++k) {
-    if (std::fabs(d[k]) < 1e-12f) {
-      if (o[k] < lo[k] || o[k] > hi[k]) return false;
-      continue;
-    }
-    float a = (lo[k] - o[k]) / d[k], b = (hi[k] - o[k]) / d[k];
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (!(t0 <= t1)) return false;
-  }
-  return true;
-}
-
 // v clamped into [a, b] (a NaN to a) before it becomes an int.
 int ClampToInt(float v, int a, int b) {
   if (!(v >= static_cast<float>(a))) return a;

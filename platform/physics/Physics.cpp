@@ -6,28 +6,12 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsService.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/TriangleSource.h"
 
 namespace by {
 
 namespace {
 constexpr float kFar = 1e7f;  // "no limit" for casts
-
-// Entry and exit of a ray through a box; false when it misses within [0, max_t].
-bool RayBox(const Vector3& o, const Vector3& d, float max_t, const Vector3& lo, const Vector3& hi) {
-  float t0 = 0.0f, t1 = max_t;
-  for (int k = 0; k < 3; ++k) {
-    if (std::fabs(d[k]) < 1e-12f) {
-      if (o[k] < lo[k] || o[k] > hi[k]) return false;
-      continue;
-    }
-    float a = (lo[k] - o[k]) / d[k], b = (hi[k] - o[k]) / d[k];
-    if (a > b) std::swap(a, b);
-    t0 = std::max(t0, a);
-    t1 = std::min(t1, b);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
 }  // namespace
 
 GameObject* RaycastHit::gameObject() const { return collider ? collider->gameObject() : nullptr; }
@@ -56,7 +40,7 @@ bool Physics::Raycast(const Vector3& origin, const Vector3& direction, RaycastHi
   for (auto& up : w.colliders()) {
     const ColliderProxy& p = *up;
     if (!p.active || !p.shape || (p.collider->isTrigger && !queryTriggers)) continue;
-    if (!RayBox(origin, d, std::min(best, max_t), p.aabb_min - Vector3(1e-4f), p.aabb_max + Vector3(1e-4f))) continue;
+    if (!RayMeetsBox(origin, d, std::min(best, max_t), p.aabb_min - Vector3(1e-4f), p.aabb_max + Vector3(1e-4f))) continue;
     float t;
     Vector3 n;
     int tri;

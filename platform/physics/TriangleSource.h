@@ -4,6 +4,8 @@
 // code implements. Sources are immutable once handed to a collider; main thread.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "platform/runtime/Math.h"
@@ -41,6 +43,24 @@ class TriangleSource {
   // Bytes the source holds.
   virtual size_t MemoryBytes() const = 0;
 };
+
+// Whether the ray origin + t * dir meets the box [lo, hi] for some t in [0, max_t] (the
+// slab test every ray query uses to skip what it cannot reach).
+inline bool RayMeetsBox(const Vector3& o, const Vector3& d, float max_t, const Vector3& lo, const Vector3& hi) {
+  float t0 = 0.0f, t1 = max_t;
+  for (int k = 0; k < 3; ++k) {
+    if (std::fabs(d[k]) < 1e-12f) {
+      if (o[k] < lo[k] || o[k] > hi[k]) return false;
+      continue;
+    }
+    float a = (lo[k] - o[k]) / d[k], b = (hi[k] - o[k]) / d[k];
+    if (a > b) std::swap(a, b);
+    t0 = std::max(t0, a);
+    t1 = std::min(t1, b);
+    if (!(t0 <= t1)) return false;
+  }
+  return true;
+}
 
 // The front-face ray test every mesh shape uses: t of the hit of origin + t * dir with the
 // triangle, seen from its visible side, within [0, max_t]. Shared edges belong to both
