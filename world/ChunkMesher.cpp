@@ -639,16 +639,31 @@ void CellFlags(const MeshingSets& sets, uint8_t flags[256]) {
   }
 }
 
+// Per-id cell masks for the classification: all ones where the id has the kind, else
+// zero, so a run's cells go into a mask with one AND.
+struct KindMasks {
+  uint64_t opaque[256], see[256], rare[256];
+  explicit KindMasks(const uint8_t flags[256]) {
+    for (int id = 0; id < 256; ++id) {
+      opaque[id] = -static_cast<uint64_t>(flags[id] & F_OPAQUE);
+      see[id] = -static_cast<uint64_t>((flags[id] & F_SEE) != 0);
+      rare[id] = -static_cast<uint64_t>((flags[id] & F_RARE) != 0);
+    }
+  }
+};
+
 // The kind masks of every column into cols; returns the kind flags of the rare kinds
 // (transparent, model, water, plant) met in any cell.
 //
 // Columns are a few long runs of one block (empty, dirt, the top block, empty): find where
 // the runs start, sixteen cells at a time, then classify each run at once, in 64-cell
-// halves. The first column and the last ones go through a padded copy so the wide reads
-// (one cell below, up to sixteen past the top) stay inside the grid. Inlined into the
-// build: as a call of its own it took about a tenth more instructions.
+// halves. A run is the cells from its start bit up to the next start bit (next - start);
+// the rare kinds take a second pass over the runs of the halves that have any. The first
+// column and the last ones go through a padded copy so the wide reads (one cell below, up
+// to sixteen past the top) stay inside the grid. Inlined into the build: as a call of its
+// own it took about a tenth more instructions.
 __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridView& g, int sy, const uint8_t flags[256],
-                                                         ColumnMasks* cols) {
+                                                         const KindMasks& km, ColumnMasks* cols, int c_begin, int c_end) {
   const int ncols = g.size_x * g.size_z;
   const Bits all = wide::LowBits<Bits>(sy);
   uint8_t rare_kinds = 0;
@@ -657,7 +672,7 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
   uint8_t* const pad_rots = padded[1] + 16;
   const size_t grid_cells = static_cast<size_t>(ncols) * g.size_y;
   const size_t read_span = static_cast<size_t>(sy + 15) & ~size_t(15);
-  for (int c = 0; c < ncols; ++c) {
+  for (int c = c_begin; c < c_end; ++c) {
     const size_t start = static_cast<size_t>(c) * g.size_y;
     const uint8_t* col = g.ids + start;
     const uint8_t* rot = g.rots ? g.rots + start : nullptr;
@@ -674,36 +689,59 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
     if (rot) wide::RunStarts(rot, sy, rot_starts);
     uint64_t op[2] = {0, 0}, see[2] = {0, 0};
     uint64_t trans[2] = {0, 0}, model[2] = {0, 0}, water[2] = {0, 0}, plant[2] = {0, 0};
-    uint8_t rare_seen = 0;
     for (int half = 0; half < 2; ++half) {
       const int n = std::min(sy - 64 * half, 64);
       if (n <= 0) break;
       const uint8_t* hc = col + 64 * half;
-      uint64_t rest = starts[half] & ~uint64_t(1);  // the half's cell 0 starts a run too
-      uint64_t o = 0, s_ = 0;
-      for (int a = 0; a < n;) {
-        const int b = rest ? __builtin_ctzll(rest) : n;
-        rest &= rest - 1;
-        const uint8_t id = hc[a];
-        const uint8_t f = flags[id];
-        const uint64_t run = (~uint64_t(0) << a) & (~uint64_t(0) >> (64 - b));
-        o |= run & -static_cast<uint64_t>(f & F_OPAQUE);
-        s_ |= run & -static_cast<uint64_t>((f >> 1) & 1);
-        rare_seen |= f;
-        if (__builtin_expect((f & F_RARE) != 0, 0)) {
-          trans[half] |= run & -static_cast<uint64_t>((f & F_TRANS) != 0);
-          model[half] |= run & -static_cast<uint64_t>((f & F_MODEL) != 0);
-          water[half] |= run & -static_cast<uint64_t>((f & F_WATER) != 0);
-          plant[half] |= run & -static_cast<uint64_t>((f & F_PLANT) != 0);
-        }
-        a = b;
+      const uint64_t valid = n < 64 ? (uint64_t(1) << n) - 1 : ~uint64_t(0);
+      const uint64_t last = uint64_t(1) << (n - 1);
+      uint64_t o = 0, s_ = 0, r = 0;
+      // Run by run: `at` is the run's start bit, `next` the next run's (0 after the last
+      // run, so the last one reaches the top of the half; `valid` cuts it). Past the last
+      // run both are 0 and the run is empty; `last` keeps the read inside the half.
+      const auto runs = [&](uint64_t& at, uint64_t& rest, auto&& take) {
+        const uint64_t next = rest & -rest;
+        rest ^= next;
+        take(next - at, hc[__builtin_ctzll(at | last)]);
+        at = next;
+      };
+      const auto kinds = [&](uint64_t run, uint8_t id) {
+        o |= run & km.opaque[id];
+        s_ |= run & km.see[id];
+        r |= run & km.rare[id];
+      };
+      // A terrain column's lower half is four runs (rock, dirt, its top block, air) and its
+      // upper half one: that many go without a branch, any more take the loop.
+      uint64_t at = 1, rest = starts[half] & ~uint64_t(1);
+      runs(at, rest, kinds);
+      if (half == 0) {
+        runs(at, rest, kinds);
+        runs(at, rest, kinds);
+        runs(at, rest, kinds);
       }
-      op[half] = o, see[half] = s_;
+      while (at) runs(at, rest, kinds);
+      op[half] = o & valid, see[half] = s_ & valid;
+      if (__builtin_expect((r & valid) != 0, 0)) {
+        uint8_t rare_seen = 0;
+        uint64_t tr = 0, md = 0, wt = 0, pl = 0;
+        at = 1, rest = starts[half] & ~uint64_t(1);
+        while (at)
+          runs(at, rest, [&](uint64_t run, uint8_t id) {
+            const uint8_t f = flags[id];
+            rare_seen |= f;
+            tr |= run & -static_cast<uint64_t>((f & F_TRANS) != 0);
+            md |= run & -static_cast<uint64_t>((f & F_MODEL) != 0);
+            wt |= run & -static_cast<uint64_t>((f & F_WATER) != 0);
+            pl |= run & -static_cast<uint64_t>((f & F_PLANT) != 0);
+          });
+        trans[half] = tr & valid, model[half] = md & valid, water[half] = wt & valid, plant[half] = pl & valid;
+        rare_kinds |= rare_seen & F_RARE;
+      }
     }
     // Cells [top, sy) are empty: the top run when its id is 0 (it starts at the highest
     // id change), else none.
     const int top = col[sy - 1] == 0 ? HighestBit(wide::Join(starts[1], starts[0])) : sy;
-    ColumnMasks& m = cols[c];
+    ColumnMasks& m = cols[c - c_begin];
     m.opaque = wide::Join(op[1], op[0]);
     m.see = wide::Join(see[1], see[0]) | (all & ~wide::LowBits<Bits>(top));
     m.starts = wide::Join(starts[1] | rot_starts[1], starts[0] | rot_starts[0]);
@@ -711,7 +749,6 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
     m.model = wide::Join(model[1], model[0]);
     m.water = wide::Join(water[1], water[0]);
     m.plant = wide::Join(plant[1], plant[0]);
-    rare_kinds |= rare_seen & F_RARE;
   }
   return rare_kinds;
 }
@@ -811,15 +848,16 @@ struct FaceExtent {
 
 // Visible faces of column c's opaque cells, one mask per face: the neighbour across is
 // see-through (or outside the grid).
-__attribute__((always_inline)) inline void VisibleFaces(const ColumnMasks* cols, int c, int x, int z, int sx, int sz,
+__attribute__((always_inline)) inline void VisibleFaces(const ColumnMasks* prev_row, const ColumnMasks* row,
+                                                        const ColumnMasks* next_row, int x, int z, int sx, int sz,
                                                         int sy, Bits all, Bits f[6]) {
-  const ColumnMasks& m = cols[c];
-  f[0] = m.opaque & (z > 0 ? cols[c - 1].see : all);
-  f[1] = m.opaque & (z < sz - 1 ? cols[c + 1].see : all);
+  const ColumnMasks& m = row[z];
+  f[0] = m.opaque & (z > 0 ? row[z - 1].see : all);
+  f[1] = m.opaque & (z < sz - 1 ? row[z + 1].see : all);
   f[2] = m.opaque & ((m.see >> 1) | (Bits(1) << (sy - 1)));
   f[3] = m.opaque & ((m.see << 1) | Bits(1));
-  f[4] = m.opaque & (x < sx - 1 ? cols[c + sz].see : all);
-  f[5] = m.opaque & (x > 0 ? cols[c - sz].see : all);
+  f[4] = m.opaque & (x < sx - 1 ? next_row[z].see : all);
+  f[5] = m.opaque & (x > 0 ? prev_row[z].see : all);
 }
 
 // The main mesh's quads of one column, bottom up, in two 64-cell halves so the per-cell
@@ -960,24 +998,34 @@ namespace {
 
 // The walk over the columns, writing the main mesh with MW and water and plants with PW.
 template <class MW, class PW>
-__attribute__((always_inline)) inline void Walk(const ChunkGridView& g, const MeshingInputs& in, const MeshingSets& sets,
-                                                const ColumnMasks* cols, uint8_t rare_kinds, BuildTables& tables,
-                                                ChunkMeshes& out) {
+__attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs& in, const MeshingSets& sets,
+                                                const uint8_t flags[256], const KindMasks& km, ColumnMasks* cols,
+                                                BuildTables& tables, ChunkMeshes& out) {
   const int sx = g.size_x, sy = std::min(g.size_y, MAX_GRID_HEIGHT), sz = g.size_z;
   MW main(*out.main, in.uvsize, true);
   PW water(*out.water, in.uvsize, false), plants(*out.plants, in.uvsize, false);
   FaceExtent extent(sx, sz);
   out.border.reserve(static_cast<size_t>(sx + sz) * 2 * 48);  // terrain walls are some 40 cells high
   const Bits all = wide::LowBits<Bits>(sy);
+  uint8_t rare_kinds = 0;
   for (int x = 0; x < sx; ++x) {
+    // Rows are classified one ahead of the walk into a ring of three, so the masks and the
+    // cells they came from are still in the cache when the walk reads them.
+    const auto ring_row = [cols, sz](int r) { return cols + (r % 3) * sz; };
+    for (int r = x == 0 ? 0 : x + 1; r <= x + 1 && r < sx; ++r)
+      rare_kinds |= ClassifyColumns(g, sy, flags, km, ring_row(r), r * sz, (r + 1) * sz);
+    if (std::is_same_v<MW, BlockWriter> && (rare_kinds & F_MODEL)) return false;
+    const ColumnMasks* const row = ring_row(x);
+    const ColumnMasks* const prev_row = x > 0 ? ring_row(x - 1) : row;
+    const ColumnMasks* const next_row = x + 1 < sx ? ring_row(x + 1) : row;
     for (int z = 0; z < sz; ++z) {
       const int c = x * sz + z;
-      const ColumnMasks& m = cols[c];
+      const ColumnMasks& m = row[z];
       const size_t col0 = static_cast<size_t>(c) * g.size_y;
       const uint8_t* ids = g.ids + col0;
       const uint8_t* rots = g.rots ? g.rots + col0 : nullptr;
       Bits f[6];
-      VisibleFaces(cols, c, x, z, sx, sz, sy, all, f);
+      VisibleFaces(prev_row, row, next_row, x, z, sx, sz, sy, all, f);
       extent.Add(x, z, f, m.trans | m.model);
       const typename MW::Format::Column column = MW::Format::MakeColumn(x, z);
       // Faces on the chunk's sides: -z at z = 0, +z at the last z, +x at the last x, -x at x = 0.
@@ -995,6 +1043,7 @@ __attribute__((always_inline)) inline void Walk(const ChunkGridView& g, const Me
   main.Finish();
   water.Finish();
   plants.Finish();
+  return true;
 }
 
 }  // namespace
@@ -1007,25 +1056,28 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
 
   uint8_t flags[256];
   CellFlags(sets, flags);
+  const KindMasks km(flags);
   thread_local std::vector<ColumnMasks> column_scratch;
-  column_scratch.resize(static_cast<size_t>(sx * sz));
+  column_scratch.resize(static_cast<size_t>(3 * sz));
   // A plain pointer: every use of a thread_local object goes through its init check.
   ColumnMasks* const cols = column_scratch.data();
-  const uint8_t rare_kinds = ClassifyColumns(g, sy, flags, cols);
 
   BuildTables tables(in);
   // Block meshes where every position and tile fits the block format; a main mesh with
-  // model blocks (free-form triangles) stays a float mesh.
+  // model blocks (free-form triangles) stays a float mesh. Whether there are any shows only
+  // in the walk: a block walk that meets one starts again with a float main mesh.
   const bool fits = tables.tiles_fit && sx <= 254 && sz <= 254;
-  const bool main_blocks = fits && !(rare_kinds & F_MODEL);
   // The three meshes take recycled buffers at their old sizes: the main mesh the largest.
-  ChunkMeshes out{NewChunkMesh(true, main_blocks), NewChunkMesh(false, fits), NewChunkMesh(false, fits), {}};
-  if (main_blocks)
-    Walk<BlockWriter, BlockWriter>(g, in, sets, cols, rare_kinds, tables, out);
-  else if (fits)
-    Walk<MeshWriter, BlockWriter>(g, in, sets, cols, rare_kinds, tables, out);
+  const auto fresh = [fits](bool main_blocks) {
+    return ChunkMeshes{NewChunkMesh(true, main_blocks), NewChunkMesh(false, fits), NewChunkMesh(false, fits), {}};
+  };
+  ChunkMeshes out = fresh(fits);
+  if (fits && Walk<BlockWriter, BlockWriter>(g, in, sets, flags, km, cols, tables, out)) return out;
+  out = fresh(false);
+  if (fits)
+    Walk<MeshWriter, BlockWriter>(g, in, sets, flags, km, cols, tables, out);
   else
-    Walk<MeshWriter, MeshWriter>(g, in, sets, cols, rare_kinds, tables, out);
+    Walk<MeshWriter, MeshWriter>(g, in, sets, flags, km, cols, tables, out);
   return out;
 }
 
