@@ -202,7 +202,11 @@ struct ColumnMasks {
   Bits opaque, see, trans, model, water, plant;
   // Cells that differ from the cell below in id or rotation code (and cell 0).
   Bits starts;
+  // The rare kinds' flags met in the column, and C_TALL when an opaque cell or a box
+  // (transparent or model cell) is at height 64 or above.
+  uint8_t kinds;
 };
+constexpr uint8_t C_TALL = 64;
 
 // A model mesh turned for each rotation code and moved to the cell centre, with its
 // normals; kept while its source mesh is unchanged.
@@ -689,6 +693,7 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
     if (rot) wide::RunStarts(rot, sy, rot_starts);
     uint64_t op[2] = {0, 0}, see[2] = {0, 0};
     uint64_t trans[2] = {0, 0}, model[2] = {0, 0}, water[2] = {0, 0}, plant[2] = {0, 0};
+    uint8_t column_kinds = 0;
     for (int half = 0; half < 2; ++half) {
       const int n = std::min(sy - 64 * half, 64);
       if (n <= 0) break;
@@ -735,7 +740,7 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
             pl |= run & -static_cast<uint64_t>((f & F_PLANT) != 0);
           });
         trans[half] = tr & valid, model[half] = md & valid, water[half] = wt & valid, plant[half] = pl & valid;
-        rare_kinds |= rare_seen & F_RARE;
+        column_kinds |= rare_seen & F_RARE;
       }
     }
     // Cells [top, sy) are empty: the top run when its id is 0 (it starts at the highest
@@ -749,6 +754,8 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
     m.model = wide::Join(model[1], model[0]);
     m.water = wide::Join(water[1], water[0]);
     m.plant = wide::Join(plant[1], plant[0]);
+    m.kinds = static_cast<uint8_t>(column_kinds | ((op[1] | trans[1] | model[1]) ? C_TALL : 0));
+    rare_kinds |= column_kinds;
   }
   return rare_kinds;
 }
@@ -822,6 +829,16 @@ struct FaceExtent {
     x_faces[x] |= shown;
     z_faces[z] |= shown;
   }
+  // The same for a column with nothing at height 64 or above.
+  __attribute__((always_inline)) void Add(int x, int z, const uint64_t f[6], uint64_t boxes) {
+    for (int k = 0; k < 6; ++k) heights[k] |= f[k];
+    heights[6] |= boxes;
+    const uint8_t shown = static_cast<uint8_t>((f[0] != 0) | ((f[1] != 0) << 1) | ((f[2] != 0) << 2) |
+                                               ((f[3] != 0) << 3) | ((f[4] != 0) << 4) | ((f[5] != 0) << 5) |
+                                               ((boxes != 0) << 6));
+    x_faces[x] |= shown;
+    z_faces[z] |= shown;
+  }
   template <class W>
   void ExtendBounds(W& main) const {
     for (int k = 0; k < 7; ++k) {
@@ -860,17 +877,41 @@ __attribute__((always_inline)) inline void VisibleFaces(const ColumnMasks* prev_
   f[5] = m.opaque & (x > 0 ? prev_row[z].see : all);
 }
 
+// The same for the cells below height 64 of a column with no opaque cell above them.
+__attribute__((always_inline)) inline void VisibleFacesLow(const ColumnMasks* prev_row, const ColumnMasks* row,
+                                                           const ColumnMasks* next_row, int x, int z, int sx, int sz,
+                                                           int sy, uint64_t f[6]) {
+  using wide::Hi;
+  using wide::Lo;
+  const ColumnMasks& m = row[z];
+  const uint64_t opq = Lo(m.opaque), all = sy >= 64 ? ~uint64_t(0) : (uint64_t(1) << sy) - 1;
+  const uint64_t grid_top = sy <= 64 ? uint64_t(1) << (sy - 1) : 0;
+  f[0] = opq & (z > 0 ? Lo(row[z - 1].see) : all);
+  f[1] = opq & (z < sz - 1 ? Lo(row[z + 1].see) : all);
+  f[2] = opq & ((Lo(m.see) >> 1) | (Hi(m.see) << 63) | grid_top);
+  f[3] = opq & ((Lo(m.see) << 1) | 1);
+  f[4] = opq & (x < sx - 1 ? Lo(next_row[z].see) : all);
+  f[5] = opq & (x > 0 ? Lo(prev_row[z].see) : all);
+}
+
 // The main mesh's quads of one column, bottom up, in two 64-cell halves so the per-cell
 // work is plain 64-bit arithmetic. ids and rots point at the column's cells. A column on
 // the chunk's sides (kBorder) also notes its faces of those sides (bit k of side_faces)
 // into `border`.
-template <bool kBorder, class W>
+//
+// The column's masks come in kHalves 64-cell halves: the faces shown (f), the opaque and
+// transparent cells, the whole boxes (transparent and model cells) and the run starts. A
+// column with nothing at height 64 or above passes its lower half only.
+template <bool kBorder, int kHalves, class W>
 __attribute__((always_inline)) inline void EmitMainColumn(W& main, BuildTables& t, const MeshingSets& sets,
-                                                          const ColumnMasks& m, const Bits f[6],
+                                                          const uint64_t (&f)[kHalves][6],
+                                                          const uint64_t (&opaque)[kHalves],
+                                                          const uint64_t (&trans)[kHalves],
+                                                          const uint64_t (&boxes)[kHalves],
+                                                          const uint64_t (&starts)[kHalves],
                                                           const typename W::Format::Column& column,
-                                                          const uint8_t* ids, const uint8_t* rots, int x, int z, int sy,
-                                                          uint8_t side_faces = 0,
-                                                          std::vector<BorderQuad>* border = nullptr) {
+                                                          const uint8_t* ids, const uint8_t* rots, int x, int z,
+                                                          uint8_t side_faces, std::vector<BorderQuad>* border) {
   const auto note = [&](int y, int k) {
     if (kBorder && ((side_faces >> k) & 1))
       border->push_back({static_cast<uint32_t>(main.nt), static_cast<uint8_t>(y), static_cast<uint8_t>(k),
@@ -887,20 +928,18 @@ __attribute__((always_inline)) inline void EmitMainColumn(W& main, BuildTables& 
     return Fmt::TilesOf(tiles[key]);
   };
   const typename Fmt::Shape* const FACE_SHAPES = Fmt::Faces();
-  const Bits boxes = m.trans | m.model;
-  for (int half = 0; half < 2; ++half) {
+  for (int half = 0; half < kHalves; ++half) {
     const int sh = half * 64;
-    const auto part = [half](Bits v) { return half ? wide::Hi(v) : wide::Lo(v); };
-    const uint64_t F[6] = {part(f[0]), part(f[1]), part(f[2]), part(f[3]), part(f[4]), part(f[5])};
-    const uint64_t opq = part(m.opaque), trn = part(m.trans);
+    const uint64_t* const F = f[half];
+    const uint64_t opq = opaque[half], trn = trans[half];
     const uint64_t shown = F[0] | F[1] | F[2] | F[3] | F[4] | F[5];
-    uint64_t cells = shown | part(boxes);
-    if (!cells) continue;  // terrain rarely reaches the upper half
+    uint64_t cells = shown | boxes[half];
+    if (!cells) continue;
     // Bit y: opaque cell y carries on the run of cell y - 1 (same id, rotation code and
     // faces shown). Chunk walls are long such runs of one side face each.
     const uint64_t changed = (F[0] ^ (F[0] << 1)) | (F[1] ^ (F[1] << 1)) | (F[2] ^ (F[2] << 1)) |
                              (F[3] ^ (F[3] << 1)) | (F[4] ^ (F[4] << 1)) | (F[5] ^ (F[5] << 1));
-    const uint64_t carry = ~changed & ~part(m.starts) & shown & (shown << 1);
+    const uint64_t carry = ~changed & ~starts[half] & shown & (shown << 1);
     while (cells) {
       const int b = __builtin_ctzll(cells);
       cells &= cells - 1;
@@ -965,7 +1004,6 @@ __attribute__((always_inline)) inline void EmitMainColumn(W& main, BuildTables& 
         for (int k = 0; k < 6; ++k) main.Quad(cell, FACE_SHAPES[k], tl[k]);
       }
     }
-    if (sy <= 64) break;
   }
 }
 
@@ -1018,24 +1056,47 @@ __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs&
     const ColumnMasks* const row = ring_row(x);
     const ColumnMasks* const prev_row = x > 0 ? ring_row(x - 1) : row;
     const ColumnMasks* const next_row = x + 1 < sx ? ring_row(x + 1) : row;
+    const uint8_t row_sides = static_cast<uint8_t>((x == sx - 1 ? 16 : 0) | (x == 0 ? 32 : 0));
     for (int z = 0; z < sz; ++z) {
       const int c = x * sz + z;
       const ColumnMasks& m = row[z];
       const size_t col0 = static_cast<size_t>(c) * g.size_y;
       const uint8_t* ids = g.ids + col0;
       const uint8_t* rots = g.rots ? g.rots + col0 : nullptr;
-      Bits f[6];
-      VisibleFaces(prev_row, row, next_row, x, z, sx, sz, sy, all, f);
-      extent.Add(x, z, f, m.trans | m.model);
       const typename MW::Format::Column column = MW::Format::MakeColumn(x, z);
       // Faces on the chunk's sides: -z at z = 0, +z at the last z, +x at the last x, -x at x = 0.
-      const uint8_t side_faces = static_cast<uint8_t>((z == 0 ? 1 : 0) | (z == sz - 1 ? 2 : 0) |
-                                                      (x == sx - 1 ? 16 : 0) | (x == 0 ? 32 : 0));
-      if (side_faces)
-        EmitMainColumn<true>(main, tables, sets, m, f, column, ids, rots, x, z, sy, side_faces, &out.border);
-      else
-        EmitMainColumn<false>(main, tables, sets, m, f, column, ids, rots, x, z, sy);
-      if ((rare_kinds & (F_WATER | F_PLANT)) && Any(m.water | m.plant))
+      const uint8_t side_faces = static_cast<uint8_t>(row_sides | (z == 0 ? 1 : 0) | (z == sz - 1 ? 2 : 0));
+      const auto emit = [&](const auto& f, const auto& opaque, const auto& trans, const auto& boxes,
+                            const auto& starts) {
+        constexpr int halves = static_cast<int>(std::extent_v<std::remove_reference_t<decltype(opaque)>>);
+        if (side_faces)
+          EmitMainColumn<true, halves>(main, tables, sets, f, opaque, trans, boxes, starts, column, ids, rots, x, z,
+                                       side_faces, &out.border);
+        else
+          EmitMainColumn<false, halves>(main, tables, sets, f, opaque, trans, boxes, starts, column, ids, rots, x, z,
+                                        0, nullptr);
+      };
+      if (__builtin_expect(!(m.kinds & C_TALL), 1)) {
+        // Nothing at height 64 or above: plain 64-bit masks.
+        uint64_t f[1][6];
+        VisibleFacesLow(prev_row, row, next_row, x, z, sx, sz, sy, f[0]);
+        const uint64_t opaque[1] = {wide::Lo(m.opaque)}, trans[1] = {wide::Lo(m.trans)};
+        const uint64_t boxes[1] = {wide::Lo(m.trans | m.model)}, starts[1] = {wide::Lo(m.starts)};
+        extent.Add(x, z, f[0], boxes[0]);
+        emit(f, opaque, trans, boxes, starts);
+      } else {
+        Bits fb[6];
+        VisibleFaces(prev_row, row, next_row, x, z, sx, sz, sy, all, fb);
+        const Bits bx = m.trans | m.model;
+        extent.Add(x, z, fb, bx);
+        uint64_t f[2][6];
+        for (int k = 0; k < 6; ++k) f[0][k] = wide::Lo(fb[k]), f[1][k] = wide::Hi(fb[k]);
+        const uint64_t opaque[2] = {wide::Lo(m.opaque), wide::Hi(m.opaque)};
+        const uint64_t trans[2] = {wide::Lo(m.trans), wide::Hi(m.trans)};
+        const uint64_t boxes[2] = {wide::Lo(bx), wide::Hi(bx)}, starts[2] = {wide::Lo(m.starts), wide::Hi(m.starts)};
+        emit(f, opaque, trans, boxes, starts);
+      }
+      if (m.kinds & (F_WATER | F_PLANT))
         EmitWaterAndPlants(water, plants, tables, m, PW::Format::MakeColumn(x, z), ids);
     }
   }
