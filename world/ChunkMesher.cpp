@@ -643,16 +643,30 @@ void CellFlags(const MeshingSets& sets, uint8_t flags[256]) {
   }
 }
 
-// Per-id cell masks for the classification: all ones where the id has the kind, else
-// zero, so a run's cells go into a mask with one AND.
+// What the classification reads besides the grid: per-id cell masks, all ones where the id
+// has the kind, else zero, so a run's cells go into a mask with one AND; and a padded
+// column for the wide reads at the grid's ends. The masks are worked out again only when
+// the kinds change (they are the same for every chunk of a game).
 struct KindMasks {
+  uint8_t flags[256];
   uint64_t opaque[256], see[256], rare[256];
-  explicit KindMasks(const uint8_t flags[256]) {
-    for (int id = 0; id < 256; ++id) {
-      opaque[id] = -static_cast<uint64_t>(flags[id] & F_OPAQUE);
-      see[id] = -static_cast<uint64_t>((flags[id] & F_SEE) != 0);
-      rare[id] = -static_cast<uint64_t>((flags[id] & F_RARE) != 0);
+  alignas(16) uint8_t padded[2][16 + MAX_GRID_HEIGHT + 16];
+
+  static KindMasks& For(const uint8_t (&f)[256]) {
+    thread_local KindMasks* km = nullptr;
+    if (!km) {
+      km = new KindMasks();  // one per meshing thread, for the life of the program
+      std::memset(km->flags, 0xff, sizeof km->flags);  // no id has every kind: a fresh table
     }
+    if (std::memcmp(km->flags, f, sizeof f) != 0) {
+      std::memcpy(km->flags, f, sizeof f);
+      for (int id = 0; id < 256; ++id) {
+        km->opaque[id] = -static_cast<uint64_t>(f[id] & F_OPAQUE);
+        km->see[id] = -static_cast<uint64_t>((f[id] & F_SEE) != 0);
+        km->rare[id] = -static_cast<uint64_t>((f[id] & F_RARE) != 0);
+      }
+    }
+    return *km;
   }
 };
 
@@ -667,13 +681,12 @@ struct KindMasks {
 // to sixteen past the top) stay inside the grid. Inlined into the build: as a call of its
 // own it took about a tenth more instructions.
 __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridView& g, int sy, const uint8_t flags[256],
-                                                         const KindMasks& km, ColumnMasks* cols, int c_begin, int c_end) {
+                                                         KindMasks& km, ColumnMasks* cols, int c_begin, int c_end) {
   const int ncols = g.size_x * g.size_z;
   const Bits all = wide::LowBits<Bits>(sy);
   uint8_t rare_kinds = 0;
-  alignas(16) uint8_t padded[2][16 + MAX_GRID_HEIGHT + 16] = {};
-  uint8_t* const pad_ids = padded[0] + 16;
-  uint8_t* const pad_rots = padded[1] + 16;
+  uint8_t* const pad_ids = km.padded[0] + 16;
+  uint8_t* const pad_rots = km.padded[1] + 16;
   const size_t grid_cells = static_cast<size_t>(ncols) * g.size_y;
   const size_t read_span = static_cast<size_t>(sy + 15) & ~size_t(15);
   for (int c = c_begin; c < c_end; ++c) {
@@ -1037,7 +1050,7 @@ namespace {
 // The walk over the columns, writing the main mesh with MW and water and plants with PW.
 template <class MW, class PW>
 __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs& in, const MeshingSets& sets,
-                                                const uint8_t flags[256], const KindMasks& km, ColumnMasks* cols,
+                                                const uint8_t flags[256], KindMasks& km, ColumnMasks* cols,
                                                 BuildTables& tables, ChunkMeshes& out) {
   const int sx = g.size_x, sy = std::min(g.size_y, MAX_GRID_HEIGHT), sz = g.size_z;
   MW main(*out.main, in.uvsize, true);
@@ -1117,7 +1130,7 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
 
   uint8_t flags[256];
   CellFlags(sets, flags);
-  const KindMasks km(flags);
+  KindMasks& km = KindMasks::For(flags);
   thread_local std::vector<ColumnMasks> column_scratch;
   column_scratch.resize(static_cast<size_t>(3 * sz));
   // A plain pointer: every use of a thread_local object goes through its init check.
