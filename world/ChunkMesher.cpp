@@ -536,7 +536,7 @@ struct BlockWriter {
     nt += 6;
   }
   void Quad(const BlockCell& base, const BlockShape& q, int uvx, int uvy) { Quad(base, q, MakeBlockTile(uvx, uvy)); }
-  static Vector3 Corner(uint64_t w) {
+  __attribute__((always_inline)) static Vector3 Corner(uint64_t w) {
     const float* off = BLOCK_OFFSETS[(w >> 27) & 3];
     return Vector3(static_cast<float>(w & 255) + off[0], static_cast<float>((w >> 8) & 255) + off[1],
                    static_cast<float>((w >> 16) & 255) + off[2]);
@@ -1080,7 +1080,7 @@ __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs&
       // Faces on the chunk's sides: -z at z = 0, +z at the last z, +x at the last x, -x at x = 0.
       const uint8_t side_faces = static_cast<uint8_t>(row_sides | (z == 0 ? 1 : 0) | (z == sz - 1 ? 2 : 0));
       const auto emit = [&](const auto& f, const auto& opaque, const auto& trans, const auto& boxes,
-                            const auto& starts) {
+                            const auto& starts) __attribute__((always_inline)) {
         constexpr int halves = static_cast<int>(std::extent_v<std::remove_reference_t<decltype(opaque)>>);
         if (side_faces)
           EmitMainColumn<true, halves>(main, tables, sets, f, opaque, trans, boxes, starts, column, ids, rots, x, z,
