@@ -52,7 +52,7 @@ class Chunk : public BehaviourOf<Chunk> {
   // that compare pictures with and without.
   static inline bool hide_covered_sides = true;
   // The main mesh's opaque faces on the chunk's sides, from the last build.
-  std::vector<BorderQuad> border_quads;
+  MeshBuffer<BorderQuad> border_quads;
   // Works out again which side faces the neighbours cover now (after this chunk's build,
   // a neighbour's build, or a neighbour going: `gone`) and sets the main mesh's drawn subset.
   void UpdateCoveredSides(const Chunk* gone = nullptr);

@@ -558,6 +558,42 @@ struct BlockWriter {
   }
 };
 
+// The main mesh's side faces as the walk finds them, written through a raw pointer into a
+// buffer kept for the next build; Finish hands over a copy of exactly their number.
+struct BorderWriter {
+  BorderQuad* p = nullptr;
+  size_t n = 0, cap = 0;
+
+  BorderWriter() {
+    MeshBuffer<BorderQuad>& b = Scratch();
+    p = b.data();
+    cap = b.size();
+  }
+  static MeshBuffer<BorderQuad>& Scratch() {
+    thread_local MeshBuffer<BorderQuad> scratch;
+    return scratch;
+  }
+  // Room for `more` quads past those written.
+  void Ensure(size_t more) {
+    if (__builtin_expect(n + more <= cap, 1)) return;
+    Grow(more);
+  }
+  __attribute__((noinline)) void Grow(size_t more) {
+    MeshBuffer<BorderQuad>& b = Scratch();
+    b.resize(std::max({2 * cap, n + more, size_t(4096)}));
+    p = b.data();
+    cap = b.size();
+  }
+  void Put(uint32_t first_index, int y, int face, int along) {
+    Ensure(1);
+    PutInRoom(first_index, y, face, along);
+  }
+  void PutInRoom(uint32_t first_index, int y, int face, int along) {
+    p[n++] = {first_index, static_cast<uint8_t>(y), static_cast<uint8_t>(face), static_cast<uint16_t>(along)};
+  }
+  void Finish(MeshBuffer<BorderQuad>& out) const { out.assign(p, p + n); }
+};
+
 const int* RowOf(const std::vector<TileRow>* rows, uint8_t id) {
   static const TileRow kNone{};
   if (!rows || id >= rows->size()) return kNone.data();
@@ -924,11 +960,9 @@ __attribute__((always_inline)) inline void EmitMainColumn(W& main, BuildTables& 
                                                           const uint64_t (&starts)[kHalves],
                                                           const typename W::Format::Column& column,
                                                           const uint8_t* ids, const uint8_t* rots, int x, int z,
-                                                          uint8_t side_faces, std::vector<BorderQuad>* border) {
+                                                          uint8_t side_faces, BorderWriter* border) {
   const auto note = [&](int y, int k) {
-    if (kBorder && ((side_faces >> k) & 1))
-      border->push_back({static_cast<uint32_t>(main.nt), static_cast<uint8_t>(y), static_cast<uint8_t>(k),
-                         static_cast<uint16_t>(k < 2 ? x : z)});
+    if (kBorder && ((side_faces >> k) & 1)) border->Put(static_cast<uint32_t>(main.nt), y, k, k < 2 ? x : z);
   };
   // Plain locals: the writer's growth is a call the compiler cannot see into, after which
   // it would reload anything it reads through t.
@@ -988,10 +1022,9 @@ __attribute__((always_inline)) inline void EmitMainColumn(W& main, BuildTables& 
           if (kBorder && ((side_faces >> faces[0]) & 1)) {
             // Its quads follow one another, six indexes apart.
             const uint32_t first = static_cast<uint32_t>(main.nt);
-            const uint16_t along = static_cast<uint16_t>(faces[0] < 2 ? x : z);
-            for (int i = 0; i < run; ++i)
-              border->push_back({first + 6u * static_cast<uint32_t>(i), static_cast<uint8_t>(y + i),
-                                 static_cast<uint8_t>(faces[0]), along});
+            const int along = faces[0] < 2 ? x : z;
+            border->Ensure(static_cast<size_t>(run));
+            for (int i = 0; i < run; ++i) border->PutInRoom(first + 6u * static_cast<uint32_t>(i), y + i, faces[0], along);
           }
           const typename Fmt::Shape& shape = FACE_SHAPES[faces[0]];
           const typename Fmt::Tile tile = tl[faces[0]];
@@ -1056,7 +1089,7 @@ __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs&
   MW main(*out.main, in.uvsize, true);
   PW water(*out.water, in.uvsize, false), plants(*out.plants, in.uvsize, false);
   FaceExtent extent(sx, sz);
-  out.border.reserve(static_cast<size_t>(sx + sz) * 2 * 48);  // terrain walls are some 40 cells high
+  BorderWriter border;
   const Bits all = wide::LowBits<Bits>(sy);
   uint8_t rare_kinds = 0;
   for (int x = 0; x < sx; ++x) {
@@ -1084,7 +1117,7 @@ __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs&
         constexpr int halves = static_cast<int>(std::extent_v<std::remove_reference_t<decltype(opaque)>>);
         if (side_faces)
           EmitMainColumn<true, halves>(main, tables, sets, f, opaque, trans, boxes, starts, column, ids, rots, x, z,
-                                       side_faces, &out.border);
+                                       side_faces, &border);
         else
           EmitMainColumn<false, halves>(main, tables, sets, f, opaque, trans, boxes, starts, column, ids, rots, x, z,
                                         0, nullptr);
@@ -1114,6 +1147,7 @@ __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs&
     }
   }
   extent.ExtendBounds(main);
+  border.Finish(out.border);
   main.Finish();
   water.Finish();
   plants.Finish();

@@ -66,7 +66,7 @@ struct ChunkMeshes {
   std::shared_ptr<Mesh> main, water, plants;
   // The main mesh's opaque faces on the chunk's sides, in mesh order: what a loaded
   // neighbour may hide.
-  std::vector<BorderQuad> border;
+  MeshBuffer<BorderQuad> border;
 };
 
 // Face-turn table: face k of a cube with rotation code r shows the tile
