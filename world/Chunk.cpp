@@ -92,7 +92,9 @@ uint8_t Chunk::GetBlocks(int x, int y, int z) const {
 }
 
 void Chunk::SetBlocks(int x, int y, int z, int cube) {
-  if (Inside(x, y, z)) ids_[Index(x, y, z)] = static_cast<uint8_t>(cube & 0xff);
+  if (!Inside(x, y, z)) return;
+  ids_[Index(x, y, z)] = static_cast<uint8_t>(cube & 0xff);
+  if ((cube & 0xff) != 0 && y >= filled_height_) filled_height_ = y + 1;
 }
 
 uint8_t Chunk::GetBlocksRot(int x, int y, int z) const {
@@ -117,11 +119,12 @@ void Chunk::CreateBlocks() {
   ids_.assign(cells, 0);
   rots_.assign(cells, 0);
   any_rot_ = false;
+  filled_height_ = 0;
 }
 
 ChunkGridView Chunk::Grid() const {
   if (ids_.empty()) return {};
-  return {ids_.data(), rots_.data(), size_x, size_y, size_z};
+  return {ids_.data(), rots_.data(), size_x, size_y, size_z, filled_height_};
 }
 
 // ---- terrain ------------------------------------------------------------------------------
@@ -189,9 +192,13 @@ void Chunk::GenerateChunkData() {
         if (col[k] == grass) col[k] = dirt_top;
         std::memset(col + 1, dirt, static_cast<size_t>(k - 1));
       }
+      filled_height_ = std::max(filled_height_, k + 1);
       if (col[k] == sand) {
         int last = std::min(level_water - 1, size_y - 1);
-        if (last >= k + 1) std::memset(col + k + 1, water_id, static_cast<size_t>(last - k));
+        if (last >= k + 1) {
+          std::memset(col + k + 1, water_id, static_cast<size_t>(last - k));
+          filled_height_ = std::max(filled_height_, last + 1);
+        }
       }
     }
   }

@@ -144,6 +144,9 @@ class Chunk : public BehaviourOf<Chunk> {
   // (x * size_z + z) * size_y + y so a column is contiguous.
   std::vector<uint8_t> ids_, rots_;
   bool any_rot_ = false;  // some cell's rotation code was set to other than 0
+  // Every cell at this height or above is empty: raised by every write of a block, never
+  // lowered by a removal (so it may be higher than the highest block).
+  int filled_height_ = 0;
   int seed = 0;
   int BLOCK_OAK_TRUNK = 0, BLOCK_LEAVES = 0, BLOCK_WATER = 0, BLOCK_WINDOW = 0;
 };

@@ -725,6 +725,10 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
   uint8_t* const pad_rots = km.padded[1] + 16;
   const size_t grid_cells = static_cast<size_t>(ncols) * g.size_y;
   const size_t read_span = static_cast<size_t>(sy + 15) & ~size_t(15);
+  // Nothing at height 64 or above in the whole grid: the upper halves are all sky, known
+  // without reading them.
+  const bool sky = sy > 64 && g.filled_height >= 0 && g.filled_height <= 64;
+  const int scan = sky ? 64 : sy;
   for (int c = c_begin; c < c_end; ++c) {
     const size_t start = static_cast<size_t>(c) * g.size_y;
     const uint8_t* col = g.ids + start;
@@ -738,8 +742,10 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
       }
     }
     uint64_t starts[2], rot_starts[2] = {0, 0};
-    wide::RunStarts(col, sy, starts);
-    if (rot) wide::RunStarts(rot, sy, rot_starts);
+    wide::RunStarts(col, scan, starts);
+    if (rot) wide::RunStarts(rot, scan, rot_starts);
+    // Above an empty upper half's cell 64, the only id change can be at cell 64 itself.
+    if (sky) starts[1] = col[63] != 0 ? 1 : 0;
     uint64_t op[2] = {0, 0}, see[2] = {0, 0};
     uint64_t trans[2] = {0, 0}, model[2] = {0, 0}, water[2] = {0, 0}, plant[2] = {0, 0};
     uint8_t column_kinds = 0;
@@ -748,6 +754,10 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
       if (n <= 0) break;
       const uint8_t* hc = col + 64 * half;
       const uint64_t valid = n < 64 ? (uint64_t(1) << n) - 1 : ~uint64_t(0);
+      if (half == 1 && sky) {
+        see[1] = valid & km.see[0];
+        break;
+      }
       const uint64_t last = uint64_t(1) << (n - 1);
       uint64_t o = 0, s_ = 0, r = 0;
       // Run by run: `at` is the run's start bit, `next` the next run's (0 after the last

@@ -21,6 +21,9 @@ struct ChunkGridView {
   const uint8_t* ids = nullptr;
   const uint8_t* rots = nullptr;
   int size_x = 0, size_y = 0, size_z = 0;
+  // Every cell at this height or above is empty (id 0) in every column; -1 when not known.
+  // Lets a build skip the empty sky above the ground.
+  int filled_height = -1;
 };
 inline constexpr int MAX_GRID_HEIGHT = 128;
 // The water surface is drawn this far above the base of the top water cell of a stretch.

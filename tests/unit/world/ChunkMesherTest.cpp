@@ -438,6 +438,42 @@ TEST_F(ChunkMesherTest, MatchesThePlainCellByCellBuild) {
   EXPECT_FALSE(want[1].v.empty());
 }
 
+TEST_F(ChunkMesherTest, AGroundBelowHeight64MatchesThePlainBuildAndABlockPutHighShows) {
+  // With nothing at height 64 or above the build takes the upper halves for sky without
+  // reading them: the ground's top at 62, 63 and 64 (the last one a cell in the upper half),
+  // then a block put high up after a build.
+  const uint8_t kinds[] = {STONE, DIRT, GRASS, WATER, LEAVES, PLANT_1, SAND, TRUNK};
+  std::mt19937 rng(3);
+  for (int top : {63, 64, 65}) {
+    SCOPED_TRACE(top);
+    Chunk* c = EmptyChunk();
+    for (int x = 0; x < 4; ++x)
+      for (int z = 0; z < 4; ++z)
+        for (int y = 0; y < top; ++y)
+          if (y >= top - 3 || rng() % 100 < 60) {
+            c->SetBlocks(x, y, z, kinds[rng() % sizeof kinds]);
+            c->SetBlocksRot(x, y, z, static_cast<int>(rng() % 4));
+          }
+    c->SetBlocks(2, top - 1, 2, STONE);  // an opaque cell right under the sky
+    c->RebuildMesh();
+    Lists want[3];
+    PlainBuild(*c, SingleBlocks::instance->meshes, want);
+    ExpectSame(c->main_mesh->Unpacked(), want[0], "main");
+    ExpectSame(c->water_mesh->Unpacked(), want[1], "water");
+    ExpectSame(c->plant_mesh->Unpacked(), want[2], "plants");
+  }
+  Chunk* c = EmptyChunk();
+  c->SetBlocks(1, 10, 1, STONE);
+  c->RebuildMesh();
+  c->SetBlocks(1, 90, 1, STONE);
+  c->SetBlocks(1, 10, 1, 0);  // a removal leaves the sky where it was
+  c->RebuildMesh();
+  Lists want[3];
+  PlainBuild(*c, SingleBlocks::instance->meshes, want);
+  ExpectSame(c->main_mesh->Unpacked(), want[0], "high block");
+  EXPECT_EQ(c->main_mesh->Unpacked().vertices.size(), 24u);
+}
+
 TEST_F(ChunkMesherTest, WallsAndStacksMatchThePlainBuildWhereverTheirRunsBreak) {
   // Tall stacks of one block against the chunk's sides: runs of cells that show the same
   // faces, broken by a new rotation code, a new block, a gap, a neighbour and the cell at
