@@ -997,6 +997,11 @@ __attribute__((always_inline)) inline void EmitMainColumn(W& main, BuildTables& 
     const uint64_t changed = (F[0] ^ (F[0] << 1)) | (F[1] ^ (F[1] << 1)) | (F[2] ^ (F[2] << 1)) |
                              (F[3] ^ (F[3] << 1)) | (F[4] ^ (F[4] << 1)) | (F[5] ^ (F[5] << 1));
     const uint64_t carry = ~changed & ~starts[half] & shown & (shown << 1);
+    // Cells that show their top alone (the ground's surface) or their bottom alone (the
+    // grid's floor): most of a terrain chunk's cells with faces. Neither is ever part of a
+    // run, since the cell next to it on the run would have to be see-through.
+    const uint64_t sides = F[0] | F[1] | F[4] | F[5];
+    const uint64_t top_only = F[2] & ~(sides | F[3]), bottom_only = F[3] & ~(sides | F[2]);
     while (cells) {
       const int b = __builtin_ctzll(cells);
       cells &= cells - 1;
@@ -1006,6 +1011,14 @@ __attribute__((always_inline)) inline void EmitMainColumn(W& main, BuildTables& 
       if ((opq >> b) & 1) {
         // Codes above 3 are never stored by edits; they draw as their low two bits.
         const typename Fmt::Tile* tl = tiles_of(id, (rots ? rots[y] : 0) & 3);
+        if ((top_only >> b) & 1) {
+          main.Quad(cell, FACE_SHAPES[2], tl[2]);
+          continue;
+        }
+        if ((bottom_only >> b) & 1) {
+          main.Quad(cell, FACE_SHAPES[3], tl[3]);
+          continue;
+        }
         const int run = 1 + __builtin_ctzll(~((carry >> b) >> 1));
         if (run == 1) {
           // One test per face in face order: each is well predicted on its own (most
