@@ -337,9 +337,7 @@ std::shared_ptr<Mesh> NewChunkMesh(bool large, bool blocks) {
 struct MeshWriter {
   using Format = FloatFormat;
   Mesh& m;
-  Vector3 lo{1e30f}, hi{-1e30f};
-  // Off for the main mesh, whose bounds are taken per column from the face masks.
-  bool quad_bounds;
+  Vector3 lo{1e30f}, hi{-1e30f};  // of every corner written
   float w;
   size_t nv = 0, nt = 0;
   Vector3 *vp = nullptr, *np = nullptr;
@@ -351,7 +349,7 @@ struct MeshWriter {
 
   // Starts writing over whatever the (recycled) buffers hold.
   MeshWriter(Mesh& mesh, int uvsize, bool is_main)
-      : m(mesh), quad_bounds(!is_main), w(1.0f / static_cast<float>(uvsize)), main_mesh(is_main) {
+      : m(mesh), w(1.0f / static_cast<float>(uvsize)), main_mesh(is_main) {
     BufferPool& pool = BufferPool::Get();
     size_t v = std::min({m.vertices.capacity(), m.uv.capacity(), m.normals.capacity()});
     size_t t = m.triangles.capacity();
@@ -412,7 +410,7 @@ struct MeshWriter {
     const size_t at = nv, ti = nt;
     const int n = static_cast<int>(at);
     const V4 p0 = base.b[0] + q.c[0], p1 = base.b[1] + q.c[1], p2 = base.b[2] + q.c[2];
-    if (quad_bounds) {
+    {
       // Corners 0 and 2 are opposite in every quad of this mesher.
       const Vector3 a(p0[0], p0[1], p0[2]), d(p1[2], p1[3], p2[0]);
       lo = glm::min(lo, glm::min(a, d));
@@ -456,11 +454,6 @@ struct MeshWriter {
     nt += p.triangles.size();
   }
 
-  void Extend(const Vector3& a, const Vector3& b) {
-    lo = glm::min(lo, a);
-    hi = glm::max(hi, b);
-  }
-
   void Finish() {
     if (main_mesh) {
       BufferPool& pool = BufferPool::Get();
@@ -479,17 +472,18 @@ struct MeshWriter {
 
 // The same for a block mesh: four 8-byte words per quad and no index list (quads are
 // drawn in a fixed pattern). Main meshes with model blocks use MeshWriter.
+// Bounds are worked out once the quads are written: from the words' position bytes, lane
+// by lane, for the main mesh (its corners have no offsets), corner by corner for water and
+// plants.
 struct BlockWriter {
   using Format = BlockFormat;
   Mesh& m;
-  Vector3 lo{1e30f}, hi{-1e30f};
-  bool quad_bounds;
   bool main_mesh;
   size_t nv = 0, nt = 0;  // nt: the index count the quads stand for
   uint64_t* vp = nullptr;
   size_t cap_v = 0;
 
-  BlockWriter(Mesh& mesh, int uvsize, bool is_main) : m(mesh), quad_bounds(!is_main), main_mesh(is_main) {
+  BlockWriter(Mesh& mesh, int uvsize, bool is_main) : m(mesh), main_mesh(is_main) {
     // Float buffers a pooled mesh brought along are not kept by a block mesh.
     MeshBuffer<Vector3>().swap(m.vertices);
     MeshBuffer<Vector3>().swap(m.normals);
@@ -526,34 +520,44 @@ struct BlockWriter {
     v[1] = base.b + q.c[1] + t.t[1];
     v[2] = base.b + q.c[2] + t.t[2];
     v[3] = base.b + q.c[3] + t.t[3];
-    if (quad_bounds) {
-      // Corners 0 and 2 are opposite in every quad of this mesher.
-      const Vector3 a = Corner(v[0]), d = Corner(v[2]);
-      lo = glm::min(lo, glm::min(a, d));
-      hi = glm::max(hi, glm::max(a, d));
-    }
     nv += 4;
     nt += 6;
   }
   void Quad(const BlockCell& base, const BlockShape& q, int uvx, int uvy) { Quad(base, q, MakeBlockTile(uvx, uvy)); }
-  __attribute__((always_inline)) static Vector3 Corner(uint64_t w) {
+  static Vector3 Corner(uint64_t w) {
     const float* off = BLOCK_OFFSETS[(w >> 27) & 3];
     return Vector3(static_cast<float>(w & 255) + off[0], static_cast<float>((w >> 8) & 255) + off[1],
                    static_cast<float>((w >> 16) & 255) + off[2]);
   }
-  void Extend(const Vector3& a, const Vector3& b) {
-    lo = glm::min(lo, a);
-    hi = glm::max(hi, b);
+  Bounds WordBounds() const {
+    if (main_mesh) {
+      // Two words to a 16-byte block (a quad is two blocks): x, y, z are bytes 0-2 and 8-10.
+      uint8_t l[16], h[16];
+      wide::ByteMinMax16(reinterpret_cast<const uint8_t*>(vp), nv / 2, l, h);
+      const auto at = [](const uint8_t* b, int k, bool high) {
+        return static_cast<float>(high ? std::max(b[k], b[k + 8]) : std::min(b[k], b[k + 8]));
+      };
+      return {Vector3(at(l, 0, false), at(l, 1, false), at(l, 2, false)),
+              Vector3(at(h, 0, true), at(h, 1, true), at(h, 2, true))};
+    }
+    // Corners 0 and 2 are opposite in every quad of this mesher.
+    Vector3 lo(1e30f), hi(-1e30f);
+    for (size_t i = 0; i < nv; i += 4) {
+      const Vector3 a = Corner(vp[i]), d = Corner(vp[i + 2]);
+      lo = glm::min(lo, glm::min(a, d));
+      hi = glm::max(hi, glm::max(a, d));
+    }
+    return {lo, hi};
   }
   void Finish() {
     if (main_mesh) {
       BufferPool& pool = BufferPool::Get();
       if (nv > pool.high_blocks.load(std::memory_order_relaxed)) pool.high_blocks.store(nv, std::memory_order_relaxed);
     }
+    m.bounds = nv == 0 ? Bounds{} : WordBounds();
     m.block_vertices.resize(nv);
     m.SetBlockCount(nv);
     m.colors.clear();
-    m.bounds = nv == 0 ? Bounds{} : Bounds{lo, hi};
     m.MarkChanged();
   }
 };
@@ -656,10 +660,11 @@ MeshingSets MeshingSets::Make(const std::vector<uint8_t>& transparent,
 // ---- the build ----------------------------------------------------------------------------
 //
 // Four steps over columns (a column is contiguous in the grid): kind bit masks per column
-// (ClassifyColumns); then, column by column in the order x, z, the visible-face masks from
+// (ClassifyColumns, a row of columns ahead of the walk); then, column by column in the
+// order x, z, the visible-face masks from
 // the column and its four neighbours (VisibleFaces), the main mesh's quads bottom up and,
 // within a cell, in face order (EmitMainColumn), and the water and plant quads
-// (EmitWaterAndPlants); last the main mesh's bounds (FaceExtent). The three meshes are
+// (EmitWaterAndPlants); last each mesh's bounds (in its writer). The three meshes are
 // filled in that one walk; each keeps the order its own pass would give.
 
 namespace {
@@ -864,64 +869,6 @@ struct BuildTables {
   }
 };
 
-// The main mesh's bounds, gathered cheaply per column and turned into the box once at the
-// end: which faces (bit k; bit 6 for whole boxes) show anywhere in each x row and z row,
-// and the heights of every face.
-struct FaceExtent {
-  Bits heights[7] = {0, 0, 0, 0, 0, 0, 0};  // [6]: transparent and model cells (whole boxes)
-  uint8_t* x_faces;
-  uint8_t* z_faces;
-  int sx, sz;
-
-  FaceExtent(int size_x, int size_z) : sx(size_x), sz(size_z) {
-    thread_local std::vector<uint8_t> row_faces_scratch;
-    row_faces_scratch.assign(static_cast<size_t>(sx + sz), 0);
-    x_faces = row_faces_scratch.data();
-    z_faces = x_faces + sx;
-  }
-  __attribute__((always_inline)) void Add(int x, int z, const Bits f[6], Bits boxes) {
-    for (int k = 0; k < 6; ++k) heights[k] |= f[k];
-    heights[6] |= boxes;
-    const uint8_t shown = static_cast<uint8_t>(Any(f[0]) | (Any(f[1]) << 1) | (Any(f[2]) << 2) |
-                                               (Any(f[3]) << 3) | (Any(f[4]) << 4) | (Any(f[5]) << 5) |
-                                               (Any(boxes) << 6));
-    x_faces[x] |= shown;
-    z_faces[z] |= shown;
-  }
-  // The same for a column with nothing at height 64 or above.
-  __attribute__((always_inline)) void Add(int x, int z, const uint64_t f[6], uint64_t boxes) {
-    for (int k = 0; k < 6; ++k) heights[k] |= f[k];
-    heights[6] |= boxes;
-    const uint8_t shown = static_cast<uint8_t>((f[0] != 0) | ((f[1] != 0) << 1) | ((f[2] != 0) << 2) |
-                                               ((f[3] != 0) << 3) | ((f[4] != 0) << 4) | ((f[5] != 0) << 5) |
-                                               ((boxes != 0) << 6));
-    x_faces[x] |= shown;
-    z_faces[z] |= shown;
-  }
-  template <class W>
-  void ExtendBounds(W& main) const {
-    for (int k = 0; k < 7; ++k) {
-      if (!heights[k]) continue;
-      Vector3 lo_off(0.0f), hi_off(1.0f);  // the corner box of the face, relative to its cell
-      if (k < 6) {
-        lo_off = hi_off = FACE_CORNERS[k][0];
-        for (const Vector3& c : FACE_CORNERS[k]) {
-          lo_off = glm::min(lo_off, c);
-          hi_off = glm::max(hi_off, c);
-        }
-      }
-      const uint8_t bit = static_cast<uint8_t>(1 << k);
-      int x0 = 0, x1 = sx - 1, z0 = 0, z1 = sz - 1;
-      while (!(x_faces[x0] & bit)) ++x0;
-      while (!(x_faces[x1] & bit)) --x1;
-      while (!(z_faces[z0] & bit)) ++z0;
-      while (!(z_faces[z1] & bit)) --z1;
-      main.Extend(Vector3(static_cast<float>(x0), static_cast<float>(LowestBit(heights[k])), static_cast<float>(z0)) + lo_off,
-                  Vector3(static_cast<float>(x1), static_cast<float>(HighestBit(heights[k])), static_cast<float>(z1)) + hi_off);
-    }
-  }
-};
-
 // Visible faces of column c's opaque cells, one mask per face: the neighbour across is
 // see-through (or outside the grid).
 __attribute__((always_inline)) inline void VisibleFaces(const ColumnMasks* prev_row, const ColumnMasks* row,
@@ -1111,7 +1058,6 @@ __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs&
   const int sx = g.size_x, sy = std::min(g.size_y, MAX_GRID_HEIGHT), sz = g.size_z;
   MW main(*out.main, in.uvsize, true);
   PW water(*out.water, in.uvsize, false), plants(*out.plants, in.uvsize, false);
-  FaceExtent extent(sx, sz);
   BorderWriter border;
   const Bits all = wide::LowBits<Bits>(sy);
   uint8_t rare_kinds = 0;
@@ -1151,13 +1097,11 @@ __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs&
         VisibleFacesLow(prev_row, row, next_row, x, z, sx, sz, sy, f[0]);
         const uint64_t opaque[1] = {wide::Lo(m.opaque)}, trans[1] = {wide::Lo(m.trans)};
         const uint64_t boxes[1] = {wide::Lo(m.trans | m.model)}, starts[1] = {wide::Lo(m.starts)};
-        extent.Add(x, z, f[0], boxes[0]);
         emit(f, opaque, trans, boxes, starts);
       } else {
         Bits fb[6];
         VisibleFaces(prev_row, row, next_row, x, z, sx, sz, sy, all, fb);
         const Bits bx = m.trans | m.model;
-        extent.Add(x, z, fb, bx);
         uint64_t f[2][6];
         for (int k = 0; k < 6; ++k) f[0][k] = wide::Lo(fb[k]), f[1][k] = wide::Hi(fb[k]);
         const uint64_t opaque[2] = {wide::Lo(m.opaque), wide::Hi(m.opaque)};
@@ -1169,7 +1113,6 @@ __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs&
         EmitWaterAndPlants(water, plants, tables, m, PW::Format::MakeColumn(x, z), ids);
     }
   }
-  extent.ExtendBounds(main);
   border.Finish(out.border);
   main.Finish();
   water.Finish();

@@ -1,11 +1,13 @@
 // The CPU-specific bit tricks of the chunk mesher, each with a portable twin: 128-bit
-// masks (one bit per cell of a column), four-float vectors and their unaligned stores, and
-// the run-start scan of a byte column. Every target builds the portable versions; the
-// fast ones are used where the compiler and CPU have them, and the unit tests check that
-// both give the same answers. Pure functions, any thread.
+// masks (one bit per cell of a column), four-float vectors and their unaligned stores, the
+// run-start scan of a byte column and the lowest and highest bytes of a buffer, lane by
+// lane. Every target builds the portable versions; the fast ones are used where the
+// compiler and CPU have them, and the unit tests check that both give the same answers.
+// Pure functions, any thread.
 #pragma once
 
 #include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -95,6 +97,18 @@ inline void RunStartsRaw(const uint8_t* col, int n, uint64_t s[2]) {
   }
 }
 
+// The lowest and the highest value of each of the 16 byte lanes over n blocks of 16 bytes
+// at p (lo all 255 and hi all 0 when n is 0).
+inline void ByteMinMax16(const uint8_t* p, size_t n, uint8_t lo[16], uint8_t hi[16]) {
+  for (int k = 0; k < 16; ++k) lo[k] = 255, hi[k] = 0;
+  for (size_t i = 0; i < n; ++i)
+    for (int k = 0; k < 16; ++k) {
+      const uint8_t v = p[16 * i + k];
+      lo[k] = v < lo[k] ? v : lo[k];
+      hi[k] = v > hi[k] ? v : hi[k];
+    }
+}
+
 }  // namespace portable
 
 // ---- native: the compiler's 128-bit integers and vector types, SSE2 or NEON -----------
@@ -139,6 +153,24 @@ inline void RunStartsRaw(const uint8_t* col, int n, uint64_t s[2]) {
     s[i >> 2] |= static_cast<uint64_t>(~same & 0xffffu) << (16 * (i & 3));
   }
 }
+// As portable::ByteMinMax16, two blocks at a time into two pairs of running values.
+#define BY_WIDE_NATIVE_MINMAX 1
+inline void ByteMinMax16(const uint8_t* p, size_t n, uint8_t lo[16], uint8_t hi[16]) {
+  __m128i lo0 = _mm_set1_epi8(-1), lo1 = lo0, hi0 = _mm_setzero_si128(), hi1 = hi0;
+  size_t i = 0;
+  for (; i + 2 <= n; i += 2) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i + 16));
+    lo0 = _mm_min_epu8(lo0, a), hi0 = _mm_max_epu8(hi0, a);
+    lo1 = _mm_min_epu8(lo1, b), hi1 = _mm_max_epu8(hi1, b);
+  }
+  if (i < n) {
+    const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + 16 * i));
+    lo0 = _mm_min_epu8(lo0, a), hi0 = _mm_max_epu8(hi0, a);
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(lo), _mm_min_epu8(lo0, lo1));
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(hi), _mm_max_epu8(hi0, hi1));
+}
 #elif defined(__ARM_NEON) && !defined(BY_WIDE_PORTABLE)
 #define BY_WIDE_NATIVE_RUNS 1
 // The same with NEON (arm64, and ARMv7 phones): each byte equal to the one below keeps its
@@ -157,6 +189,16 @@ inline void RunStartsRaw(const uint8_t* col, int n, uint64_t s[2]) {
     const unsigned same = vget_lane_u16(vreinterpret_u16_u8(p), 0);
     s[i >> 2] |= static_cast<uint64_t>(~same & 0xffffu) << (16 * (i & 3));
   }
+}
+#define BY_WIDE_NATIVE_MINMAX 1
+inline void ByteMinMax16(const uint8_t* p, size_t n, uint8_t lo[16], uint8_t hi[16]) {
+  uint8x16_t l = vdupq_n_u8(255), h = vdupq_n_u8(0);
+  for (size_t i = 0; i < n; ++i) {
+    const uint8x16_t a = vld1q_u8(p + 16 * i);
+    l = vminq_u8(l, a), h = vmaxq_u8(h, a);
+  }
+  vst1q_u8(lo, l);
+  vst1q_u8(hi, h);
 }
 #endif
 
@@ -190,6 +232,12 @@ using portable::MakeF4;
 using portable::Store;
 using portable::Store2;
 using portable::Store4;
+#endif
+
+#if defined(BY_WIDE_NATIVE_MINMAX)
+using native::ByteMinMax16;
+#else
+using portable::ByteMinMax16;
 #endif
 
 #if defined(BY_WIDE_NATIVE_RUNS)

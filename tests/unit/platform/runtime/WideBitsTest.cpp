@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <random>
 #include <vector>
@@ -142,6 +143,30 @@ TEST(WideBitsTest, VectorStoresMatchPortableStores) {
     EXPECT_EQ(0, std::memcmp(want, got, sizeof want));
     EXPECT_EQ(0, std::memcmp(iwant, igot, sizeof iwant));
     EXPECT_EQ(s[2], ps[2]);
+  }
+}
+
+TEST(WideBitsTest, ByteBoundsMatchAPlainScanForEveryLength) {
+  // Odd and even block counts (the wide version takes two at a time), none, and values at
+  // both ends of the byte range in any lane.
+  std::mt19937 rng(5);
+  std::vector<uint8_t> buf(16 * 40);
+  for (size_t n = 0; n <= 40; ++n) {
+    for (uint8_t& b : buf) b = static_cast<uint8_t>(rng() % 4 == 0 ? (rng() % 2 ? 0 : 255) : rng());
+    uint8_t want_lo[16], want_hi[16], got_lo[16], got_hi[16];
+    for (int k = 0; k < 16; ++k) {
+      want_lo[k] = 255, want_hi[k] = 0;
+      for (size_t i = 0; i < n; ++i) {
+        want_lo[k] = std::min(want_lo[k], buf[16 * i + k]);
+        want_hi[k] = std::max(want_hi[k], buf[16 * i + k]);
+      }
+    }
+    portable::ByteMinMax16(buf.data(), n, got_lo, got_hi);
+    EXPECT_EQ(0, std::memcmp(want_lo, got_lo, 16)) << "portable, n " << n;
+    EXPECT_EQ(0, std::memcmp(want_hi, got_hi, 16)) << "portable, n " << n;
+    ByteMinMax16(buf.data(), n, got_lo, got_hi);  // whichever this build uses
+    EXPECT_EQ(0, std::memcmp(want_lo, got_lo, 16)) << "in use, n " << n;
+    EXPECT_EQ(0, std::memcmp(want_hi, got_hi, 16)) << "in use, n " << n;
   }
 }
 
