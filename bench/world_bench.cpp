@@ -96,59 +96,6 @@ Ray ChunkAim(int i, float eye) {
   return Ray{Vector3(12.5f, eye, 12.5f), glm::normalize(Vector3(std::cos(a), -0.35f, std::sin(a)))};
 }
 
-// Collision of a chunk made or edited, ready for queries: per iteration, the rebuild of a
-// chunk with its collider less that of the same chunk without one, timed in turn so the
-// machine's drift falls on both.
-void BM_ChunkCollisionReady(benchmark::State& state) {
-  ChunkField();
-  Chunk* with = NewCollidingChunk(-250, 500);
-  Chunk* bare = W().NewChunk(-250, 500);
-  using Clock = std::chrono::steady_clock;
-  for (auto _ : state) {
-    const auto t0 = Clock::now();
-    with->RebuildMesh();
-    const auto t1 = Clock::now();
-    bare->RebuildMesh();
-    const auto t2 = Clock::now();
-    state.SetIterationTime(std::max(0.0, std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count()));
-  }
-}
-BENCHMARK(BM_ChunkCollisionReady)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
-
-// The block aim (8 units) and the builder's (40) over the game's terrain.
-void BM_ChunkAimRay(benchmark::State& state) {
-  ChunkField();
-  const float eye = GroundEye(), length = static_cast<float>(state.range(0));
-  int i = 0, hits = 0;
-  for (auto _ : state) {
-    RaycastHit hit;
-    hits += Physics::Raycast(ChunkAim(i++, eye), length, hit) ? 1 : 0;
-  }
-  state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(std::max(1, i));
-}
-BENCHMARK(BM_ChunkAimRay)->Arg(8)->Arg(40)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-
-// One physics step of a walking player on the game's terrain: a move with the ground pull,
-// round a circle in the middle chunk (over its hills and trees).
-void BM_ChunkControllerWalk(benchmark::State& state) {
-  ChunkField();
-  GameObject* go = RT().CreateObject("walker");
-  go->transform.localPosition = Vector3(12.5f, GroundEye(), 12.5f);
-  auto* cc = go->AddComponent<CharacterController>();
-  cc->radius = 0.4f;
-  cc->height = 1.8f;
-  cc->stepOffset = 1.05f;
-  Time::deltaTime = 0.02f;
-  for (int i = 0; i < 100; ++i) cc->Move(Vector3(0, -0.2f, 0));
-  int i = 0;
-  for (auto _ : state) {
-    const float a = 0.01f * static_cast<float>(i++);
-    cc->Move(Vector3(std::cos(a) * 0.08f, -0.2f, std::sin(a) * 0.08f));
-  }
-  RT().Destroy(go);
-}
-BENCHMARK(BM_ChunkControllerWalk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
-
 void BM_TerrainChunk(benchmark::State& state) {
   Chunk* c = W().NewChunk(-25, 50);
   for (auto _ : state) {
@@ -207,6 +154,76 @@ void BM_ReplayChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_ReplayChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
+// The benchmarks above run before any other chunk is loaded: a rebuild there is the
+// chunk's own work. Those below share a field of loaded chunks.
+
+// A rebuild of a chunk whose four neighbours are loaded: its own work plus the side-face
+// updates of the five chunks (its covered sides, and theirs toward it).
+void BM_MeshChunkBesideLoaded(benchmark::State& state) {
+  ChunkField();
+  Chunk* c = W().NewChunk(25, 0);  // in the field, between (0, 0), (50, 0), (25, 25) and (25, -25)
+  for (auto _ : state) {
+    c->RebuildMesh();
+    benchmark::DoNotOptimize(c->main_mesh->block_vertices.data());
+  }
+  state.counters["triangles"] = static_cast<double>(c->main_mesh->triangleCount());
+}
+BENCHMARK(BM_MeshChunkBesideLoaded)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// Collision of a chunk made or edited, ready for queries: per iteration, the rebuild of a
+// chunk with its collider less that of the same chunk without one, timed in turn so the
+// machine's drift falls on both.
+void BM_ChunkCollisionReady(benchmark::State& state) {
+  ChunkField();
+  Chunk* with = NewCollidingChunk(-250, 500);
+  Chunk* bare = W().NewChunk(-250, 500);
+  using Clock = std::chrono::steady_clock;
+  for (auto _ : state) {
+    const auto t0 = Clock::now();
+    with->RebuildMesh();
+    const auto t1 = Clock::now();
+    bare->RebuildMesh();
+    const auto t2 = Clock::now();
+    state.SetIterationTime(std::max(0.0, std::chrono::duration<double>((t1 - t0) - (t2 - t1)).count()));
+  }
+}
+BENCHMARK(BM_ChunkCollisionReady)->UseManualTime()->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// The block aim (8 units) and the builder's (40) over the game's terrain.
+void BM_ChunkAimRay(benchmark::State& state) {
+  ChunkField();
+  const float eye = GroundEye(), length = static_cast<float>(state.range(0));
+  int i = 0, hits = 0;
+  for (auto _ : state) {
+    RaycastHit hit;
+    hits += Physics::Raycast(ChunkAim(i++, eye), length, hit) ? 1 : 0;
+  }
+  state.counters["hit_rate"] = static_cast<double>(hits) / static_cast<double>(std::max(1, i));
+}
+BENCHMARK(BM_ChunkAimRay)->Arg(8)->Arg(40)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+// One physics step of a walking player on the game's terrain: a move with the ground pull,
+// round a circle in the middle chunk (over its hills and trees).
+void BM_ChunkControllerWalk(benchmark::State& state) {
+  ChunkField();
+  GameObject* go = RT().CreateObject("walker");
+  go->transform.localPosition = Vector3(12.5f, GroundEye(), 12.5f);
+  auto* cc = go->AddComponent<CharacterController>();
+  cc->radius = 0.4f;
+  cc->height = 1.8f;
+  cc->stepOffset = 1.05f;
+  Time::deltaTime = 0.02f;
+  for (int i = 0; i < 100; ++i) cc->Move(Vector3(0, -0.2f, 0));
+  int i = 0;
+  for (auto _ : state) {
+    const float a = 0.01f * static_cast<float>(i++);
+    cc->Move(Vector3(std::cos(a) * 0.08f, -0.2f, std::sin(a) * 0.08f));
+  }
+  RT().Destroy(go);
+}
+BENCHMARK(BM_ChunkControllerWalk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
+
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +239,8 @@ int main(int argc, char** argv) {
   double cells = static_cast<double>(c->SizeX()) * c->SizeY() * c->SizeZ();
   if (get("BM_TerrainChunk") >= 0) Budget("terrain_chunk", get("BM_TerrainChunk"), "us", 30);
   if (get("BM_MeshChunk") >= 0) Budget("mesh_chunk_three_passes", get("BM_MeshChunk"), "us", 50);
+  if (get("BM_MeshChunkBesideLoaded") >= 0)
+    std::printf("mesh_chunk_beside_loaded %.1f us (four neighbours loaded; no budget)\n", get("BM_MeshChunkBesideLoaded"));
   if (get("BM_MeshChunksInTurn") >= 0)
     Budget("mesh_chunk_buffers_in_turn", get("BM_MeshChunksInTurn") / 2, "us", 50);
   if (get("BM_ChunkCollisionReady") >= 0)
