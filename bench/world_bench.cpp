@@ -106,14 +106,15 @@ void BM_TerrainChunk(benchmark::State& state) {
 }
 BENCHMARK(BM_TerrainChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
-void BM_MeshChunk(benchmark::State& state) {
-  Chunk* c = W().NewChunk(-25, 50);
+void TimeRebuilds(benchmark::State& state, Chunk* c) {
   for (auto _ : state) {
     c->RebuildMesh();
     benchmark::DoNotOptimize(c->main_mesh->block_vertices.data());
   }
   state.counters["triangles"] = static_cast<double>(c->main_mesh->triangleCount());
 }
+
+void BM_MeshChunk(benchmark::State& state) { TimeRebuilds(state, W().NewChunk(-25, 50)); }
 BENCHMARK(BM_MeshChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
 // Two chunks whose meshes differ in size by about a third, rebuilt in turn: each takes
@@ -161,12 +162,7 @@ BENCHMARK(BM_ReplayChunk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 // updates of the five chunks (its covered sides, and theirs toward it).
 void BM_MeshChunkBesideLoaded(benchmark::State& state) {
   ChunkField();
-  Chunk* c = W().NewChunk(25, 0);  // in the field, between (0, 0), (50, 0), (25, 25) and (25, -25)
-  for (auto _ : state) {
-    c->RebuildMesh();
-    benchmark::DoNotOptimize(c->main_mesh->block_vertices.data());
-  }
-  state.counters["triangles"] = static_cast<double>(c->main_mesh->triangleCount());
+  TimeRebuilds(state, W().NewChunk(25, 0));  // in the field, between (0, 0), (50, 0), (25, 25) and (25, -25)
 }
 BENCHMARK(BM_MeshChunkBesideLoaded)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 

@@ -396,6 +396,15 @@ void ExpectSame(const Mesh& got, const Lists& want, const char* which) {
   EXPECT_LT(glm::length(got.bounds.max - ref.bounds.max), 1e-5f);
 }
 
+// The chunk's three meshes against the plain build of its grid.
+void ExpectPlainBuild(const Chunk& c) {
+  Lists want[3];
+  PlainBuild(c, SingleBlocks::instance->meshes, want);
+  ExpectSame(c.main_mesh->Unpacked(), want[0], "main");
+  ExpectSame(c.water_mesh->Unpacked(), want[1], "water");
+  ExpectSame(c.plant_mesh->Unpacked(), want[2], "plants");
+}
+
 }  // namespace
 
 TEST_F(ChunkMesherTest, MatchesThePlainCellByCellBuild) {
@@ -416,11 +425,7 @@ TEST_F(ChunkMesherTest, MatchesThePlainCellByCellBuild) {
           }
         }
     c->RebuildMesh();
-    Lists want[3];
-    PlainBuild(*c, SingleBlocks::instance->meshes, want);
-    ExpectSame(c->main_mesh->Unpacked(), want[0], "main");
-    ExpectSame(c->water_mesh->Unpacked(), want[1], "water");
-    ExpectSame(c->plant_mesh->Unpacked(), want[2], "plants");
+    ExpectPlainBuild(*c);
   }
   // A real terrain chunk at full size, with hills, water and trees.
   core->chunk_x_size = core->chunk_z_size = 25;
@@ -456,11 +461,7 @@ TEST_F(ChunkMesherTest, AGroundBelowHeight64MatchesThePlainBuildAndABlockPutHigh
           }
     c->SetBlocks(2, top - 1, 2, STONE);  // an opaque cell right under the sky
     c->RebuildMesh();
-    Lists want[3];
-    PlainBuild(*c, SingleBlocks::instance->meshes, want);
-    ExpectSame(c->main_mesh->Unpacked(), want[0], "main");
-    ExpectSame(c->water_mesh->Unpacked(), want[1], "water");
-    ExpectSame(c->plant_mesh->Unpacked(), want[2], "plants");
+    ExpectPlainBuild(*c);
   }
   Chunk* c = EmptyChunk();
   c->SetBlocks(1, 10, 1, STONE);
@@ -468,9 +469,7 @@ TEST_F(ChunkMesherTest, AGroundBelowHeight64MatchesThePlainBuildAndABlockPutHigh
   c->SetBlocks(1, 90, 1, STONE);
   c->SetBlocks(1, 10, 1, 0);  // a removal leaves the sky where it was
   c->RebuildMesh();
-  Lists want[3];
-  PlainBuild(*c, SingleBlocks::instance->meshes, want);
-  ExpectSame(c->main_mesh->Unpacked(), want[0], "high block");
+  ExpectPlainBuild(*c);
   EXPECT_EQ(c->main_mesh->Unpacked().vertices.size(), 24u);
 }
 
