@@ -711,15 +711,15 @@ struct KindMasks {
   }
 };
 
-// The kind masks of every column into cols; returns the kind flags of the rare kinds
-// (transparent, model, water, plant) met in any cell.
+// The kind masks of columns [c_begin, c_end) into cols[0, c_end - c_begin); returns the
+// kind flags of the rare kinds (transparent, model, water, plant) met in any cell.
 //
 // Columns are a few long runs of one block (empty, dirt, the top block, empty): find where
 // the runs start, sixteen cells at a time, then classify each run at once, in 64-cell
 // halves. A run is the cells from its start bit up to the next start bit (next - start);
 // the rare kinds take a second pass over the runs of the halves that have any. The first
 // column and the last ones go through a padded copy so the wide reads (one cell below, up
-// to sixteen past the top) stay inside the grid. Inlined into the build: as a call of its
+// to sixteen past the top) stay inside the grid. Inlined into the walk: as a call of its
 // own it took about a tenth more instructions.
 __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridView& g, int sy, const uint8_t flags[256],
                                                          KindMasks& km, ColumnMasks* cols, int c_begin, int c_end) {
