@@ -410,12 +410,10 @@ struct MeshWriter {
     const size_t at = nv, ti = nt;
     const int n = static_cast<int>(at);
     const V4 p0 = base.b[0] + q.c[0], p1 = base.b[1] + q.c[1], p2 = base.b[2] + q.c[2];
-    {
-      // Corners 0 and 2 are opposite in every quad of this mesher.
-      const Vector3 a(p0[0], p0[1], p0[2]), d(p1[2], p1[3], p2[0]);
-      lo = glm::min(lo, glm::min(a, d));
-      hi = glm::max(hi, glm::max(a, d));
-    }
+    // Corners 0 and 2 are opposite in every quad of this mesher.
+    const Vector3 a(p0[0], p0[1], p0[2]), d(p1[2], p1[3], p2[0]);
+    lo = glm::min(lo, glm::min(a, d));
+    hi = glm::max(hi, glm::max(a, d));
     nv = at + 4;
     nt = ti + 6;
     float* v = reinterpret_cast<float*>(vp + at);
@@ -721,8 +719,8 @@ struct KindMasks {
 // column and the last ones go through a padded copy so the wide reads (one cell below, up
 // to sixteen past the top) stay inside the grid. Inlined into the walk: as a call of its
 // own it took about a tenth more instructions.
-__attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridView& g, int sy, const uint8_t flags[256],
-                                                         KindMasks& km, ColumnMasks* cols, int c_begin, int c_end) {
+__attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridView& g, int sy, KindMasks& km,
+                                                         ColumnMasks* cols, int c_begin, int c_end) {
   const int ncols = g.size_x * g.size_z;
   const Bits all = wide::LowBits<Bits>(sy);
   uint8_t rare_kinds = 0;
@@ -796,7 +794,7 @@ __attribute__((always_inline)) inline uint8_t ClassifyColumns(const ChunkGridVie
         at = 1, rest = starts[half] & ~uint64_t(1);
         while (at)
           runs(at, rest, [&](uint64_t run, uint8_t id) {
-            const uint8_t f = flags[id];
+            const uint8_t f = km.flags[id];
             rare_seen |= f;
             tr |= run & -static_cast<uint64_t>((f & F_TRANS) != 0);
             md |= run & -static_cast<uint64_t>((f & F_MODEL) != 0);
@@ -1053,8 +1051,7 @@ namespace {
 // The walk over the columns, writing the main mesh with MW and water and plants with PW.
 template <class MW, class PW>
 __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs& in, const MeshingSets& sets,
-                                                const uint8_t flags[256], KindMasks& km, ColumnMasks* cols,
-                                                BuildTables& tables, ChunkMeshes& out) {
+                                    KindMasks& km, ColumnMasks* cols, BuildTables& tables, ChunkMeshes& out) {
   const int sx = g.size_x, sy = std::min(g.size_y, MAX_GRID_HEIGHT), sz = g.size_z;
   MW main(*out.main, in.uvsize, true);
   PW water(*out.water, in.uvsize, false), plants(*out.plants, in.uvsize, false);
@@ -1066,7 +1063,7 @@ __attribute__((noinline)) bool Walk(const ChunkGridView& g, const MeshingInputs&
     // cells they came from are still in the cache when the walk reads them.
     const auto ring_row = [cols, sz](int r) { return cols + (r % 3) * sz; };
     for (int r = x == 0 ? 0 : x + 1; r <= x + 1 && r < sx; ++r)
-      rare_kinds |= ClassifyColumns(g, sy, flags, km, ring_row(r), r * sz, (r + 1) * sz);
+      rare_kinds |= ClassifyColumns(g, sy, km, ring_row(r), r * sz, (r + 1) * sz);
     if (std::is_same_v<MW, BlockWriter> && (rare_kinds & F_MODEL)) return false;
     const ColumnMasks* const row = ring_row(x);
     const ColumnMasks* const prev_row = x > 0 ? ring_row(x - 1) : row;
@@ -1145,13 +1142,15 @@ ChunkMeshes ChunkMesher::Build(const ChunkGridView& g, const MeshingInputs& in) 
   const auto fresh = [fits](bool main_blocks) {
     return ChunkMeshes{NewChunkMesh(true, main_blocks), NewChunkMesh(false, fits), NewChunkMesh(false, fits), {}};
   };
-  ChunkMeshes out = fresh(fits);
-  if (fits && Walk<BlockWriter, BlockWriter>(g, in, sets, flags, km, cols, tables, out)) return out;
-  out = fresh(false);
+  if (fits) {
+    ChunkMeshes out = fresh(true);
+    if (Walk<BlockWriter, BlockWriter>(g, in, sets, km, cols, tables, out)) return out;
+  }
+  ChunkMeshes out = fresh(false);
   if (fits)
-    Walk<MeshWriter, BlockWriter>(g, in, sets, flags, km, cols, tables, out);
+    Walk<MeshWriter, BlockWriter>(g, in, sets, km, cols, tables, out);
   else
-    Walk<MeshWriter, MeshWriter>(g, in, sets, flags, km, cols, tables, out);
+    Walk<MeshWriter, MeshWriter>(g, in, sets, km, cols, tables, out);
   return out;
 }
 

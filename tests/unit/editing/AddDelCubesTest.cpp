@@ -76,15 +76,7 @@ class EditTest : public WorldTest {
   }
 
   // A chunk as the streamer makes them: tagged "Chunk", with its mesh collider.
-  Chunk* LiveChunk(int x, int z) {
-    GameObject* go = RT().CreateObject("chunk");
-    go->tag = "Chunk";
-    go->transform.SetPosition(Vector3(static_cast<float>(x), 0, static_cast<float>(z)));
-    go->AddComponent<MeshCollider>();
-    Chunk* c = go->AddComponent<Chunk>();
-    c->StartAt(x, z);
-    return c;
-  }
+  Chunk* LiveChunk(int x, int z) { return MakeChunk(x, z, true); }
   Chunk* At(int x, int z) { return chunks.at({x, z}); }
 
   // Puts the camera at `from`, looking at world point `at`.

@@ -286,12 +286,7 @@ class ChunkColliderTest : public WorldTest {
   // A chunk object as the streamer makes one, with its collider, on flat ground: dirt up
   // to cell 9, its top face at y = 10.
   Chunk* GroundChunk(int x, int z) {
-    GameObject* go = RT().CreateObject("chunk");
-    go->tag = "Chunk";
-    go->transform.SetPosition(Vector3(static_cast<float>(x), 0, static_cast<float>(z)));
-    go->AddComponent<MeshCollider>();
-    Chunk* c = go->AddComponent<Chunk>();
-    c->StartAt(x, z);
+    Chunk* c = MakeChunk(x, z, true);
     for (int cx = 0; cx < c->SizeX(); ++cx)
       for (int cz = 0; cz < c->SizeZ(); ++cz)
         for (int y = 0; y < c->SizeY(); ++y) c->SetBlocks(cx, y, cz, y < 10 ? DIRT : 0);

@@ -8,6 +8,7 @@
 
 #include "editing/AddDelCubes.h"
 #include "editing/SingleBlocks.h"
+#include "platform/physics/Collider.h"
 #include "platform/runtime/Runtime.h"
 #include "world/Chunk.h"
 #include "world/GameCore.h"
@@ -82,9 +83,14 @@ class WorldTest : public ::testing::Test {
         }
     return c;
   }
-  Chunk* MakeChunk(int x, int z) {
+  // `streamed`: as the streamer makes one, tagged "Chunk" and with its mesh collider.
+  Chunk* MakeChunk(int x, int z, bool streamed = false) {
     GameObject* go = RT().CreateObject("chunk");
     go->transform.SetPosition(Vector3(static_cast<float>(x), 0, static_cast<float>(z)));
+    if (streamed) {
+      go->tag = "Chunk";
+      go->AddComponent<MeshCollider>();
+    }
     Chunk* c = go->AddComponent<Chunk>();
     c->StartAt(x, z);
     return c;
