@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "bench/WalkSteps.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -129,20 +130,7 @@ BENCHMARK(BM_AimRayBusyWorld)->Unit(benchmark::kMicrosecond);
 // One physics step of a walking player on chunk terrain: a move with the ground pull.
 void BM_ControllerWalkStep(benchmark::State& state) {
   World w;
-  GameObject* go = RT().CreateObject("player");
-  go->transform.localPosition = Vector3(12.5f, EyeHeight(), 12.5f);
-  auto* cc = go->AddComponent<CharacterController>();
-  cc->radius = 0.4f;
-  cc->height = 1.8f;
-  cc->stepOffset = 1.05f;
-  Time::deltaTime = 0.02f;
-  for (int i = 0; i < 100; ++i) cc->Move(Vector3(0, -0.2f, 0));
-  int i = 0;
-  for (auto _ : state) {
-    // Walk round in a circle so the player stays on the middle chunks.
-    float a = 0.01f * static_cast<float>(i++);
-    cc->Move(Vector3(std::cos(a) * 0.08f, -0.2f, std::sin(a) * 0.08f));
-  }
+  by::bench::TimeWalkSteps(state, EyeHeight());
   Runtime::Reset();
 }
 BENCHMARK(BM_ControllerWalkStep)->Unit(benchmark::kMicrosecond);

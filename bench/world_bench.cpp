@@ -7,6 +7,7 @@
 
 #include "bench/BenchAssets.h"
 #include "bench/BudgetReport.h"
+#include "bench/WalkSteps.h"
 
 #include <algorithm>
 #include <chrono>
@@ -202,20 +203,7 @@ BENCHMARK(BM_ChunkAimRay)->Arg(8)->Arg(40)->Unit(benchmark::kMicrosecond)->Repet
 // round a circle in the middle chunk (over its hills and trees).
 void BM_ChunkControllerWalk(benchmark::State& state) {
   ChunkField();
-  GameObject* go = RT().CreateObject("walker");
-  go->transform.localPosition = Vector3(12.5f, GroundEye(), 12.5f);
-  auto* cc = go->AddComponent<CharacterController>();
-  cc->radius = 0.4f;
-  cc->height = 1.8f;
-  cc->stepOffset = 1.05f;
-  Time::deltaTime = 0.02f;
-  for (int i = 0; i < 100; ++i) cc->Move(Vector3(0, -0.2f, 0));
-  int i = 0;
-  for (auto _ : state) {
-    const float a = 0.01f * static_cast<float>(i++);
-    cc->Move(Vector3(std::cos(a) * 0.08f, -0.2f, std::sin(a) * 0.08f));
-  }
-  RT().Destroy(go);
+  by::bench::TimeWalkSteps(state, GroundEye());
 }
 BENCHMARK(BM_ChunkControllerWalk)->Unit(benchmark::kMicrosecond)->Repetitions(5);
 
